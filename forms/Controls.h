@@ -1,0 +1,124 @@
+// The component tree: ownership, and the state every control shares.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/Graphics.h"
+#include "rtl/Classes.h"
+
+// Same definition as the Windows headers give, so a window handle passes to
+// the system's calls unchanged there; elsewhere it is the back end's own.
+struct HWND__;
+using HWND = HWND__*;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+struct TRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int Right() const { return Left + Width; }
+    int Bottom() const { return Top + Height; }
+    bool operator==(const TRect& o) const
+    {
+        return Left == o.Left && Top == o.Top && Width == o.Width && Height == o.Height;
+    }
+};
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// A component owns the components created with it as their owner and
+// destroys them, last created first, when it is destroyed.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* Owner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner_; }
+    const std::vector<TComponent*>& Components() const { return components_; }
+
+    std::string Name;
+
+protected:
+    // Destroys the owned components now, last created first.
+    void DestroyComponents();
+
+private:
+    TComponent* owner_;
+    std::vector<TComponent*> components_;
+};
+
+class TForm;
+class LayoutPropertyReader;
+struct LayoutProperty;
+
+// What the back end keeps for one live control; each back end defines it.
+struct NativeControl;
+struct NativeControlDeleter {
+    void operator()(NativeControl* native) const;
+};
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* Owner);
+    ~TControl() override;
+
+    // Position and size in pixels, relative to the form's client area.
+    const TRect& BoundsRect() const { return bounds_; }
+    void SetBounds(int left, int top, int width, int height);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font); // also turns ParentFont off
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont) { parentFont_ = parentFont; }
+    // The parent's font, taken only while ParentFont is on.
+    void InheritFont(const TFont& parentFont);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    TAlign Align() const { return align_; }
+    TCursor Cursor() const { return cursor_; }
+    int TabOrder() const { return tabOrder_; }
+    // Whether Tab and the initial focus may land on the control.
+    virtual bool TabStop() const { return false; }
+
+    // Never empty: a control with nothing bound does nothing when clicked.
+    TNotifyEvent OnClick = [](TObject*) {};
+    // What the back end calls when the user clicks the control.
+    void Click() { OnClick(this); }
+
+    // Reads one layout property; false when the control has no such property.
+    virtual bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader);
+
+    // The back end's window for this control, made once the layout is loaded.
+    virtual void CreateNative(TForm& form) = 0;
+    NativeControl* Native() const { return native_.get(); }
+
+    // Fits the size to the content where the control sizes itself; the form
+    // calls it once the layout is read, and the setters after that.
+    virtual void AdjustSize() {}
+
+protected:
+    TColor color_ = clWindow;
+    std::unique_ptr<NativeControl, NativeControlDeleter> native_;
+
+    // Back end: pushes bounds, caption, font and colour to the live native
+    // control; does nothing before it exists.
+    virtual void ApplyToNative();
+
+private:
+    TRect bounds_;
+    std::string caption_;
+    TFont font_;
+    bool parentFont_ = true;
+    TAlign align_ = alNone;
+    TCursor cursor_ = crDefault;
+    int tabOrder_ = -1;
+};

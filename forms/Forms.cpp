@@ -1,0 +1,222 @@
+#include "forms/Forms.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "forms/StdCtrls.h"
+#include "forms/layout_reader.h"
+#include "forms/scaling.h"
+
+TStartState StartStateFor(int showCommand)
+{
+    switch (showCommand) {
+    case 3: return TStartState::Maximized;
+    case 7: return TStartState::ApplicationMinimized;
+    default: return TStartState::Normal;
+    }
+}
+
+// Builds a form's controls from its parsed layout.
+class LayoutLoader {
+public:
+    LayoutLoader(TForm& form, const TForm::Published& published)
+        : form_(form), published_(published), reader_([this](const std::string& name) { return FindHandler(name); })
+    {
+    }
+
+    void Load(const LayoutObject& root)
+    {
+        if (root.className != published_.className)
+            throw ELayoutError(root.line, "the layout is for class '" + root.className + "', not '" +
+                                              published_.className + "'");
+        form_.Name = root.name;
+        ReadProperties(form_, root);
+        std::set<std::string> bound;
+        for (const LayoutObject& child : root.children) {
+            if (!child.children.empty())
+                throw ELayoutError(child.children.front().line, "'" + child.name + "' cannot hold other controls");
+            if (!bound.insert(child.name).second)
+                throw ELayoutError(child.line, "a second control named '" + child.name + "'");
+            TControl* control = Create(child);
+            control->Name = child.name;
+            Bind(*control, child);
+            form_.AddControl(control);
+            ReadProperties(*control, child);
+        }
+        for (const auto& field : published_.fields)
+            if (!bound.count(field.name))
+                throw ELayoutError(root.line, "the layout has no control for the field '" + field.name + "'");
+    }
+
+private:
+    TControl* Create(const LayoutObject& object)
+    {
+        if (object.className == TButton::ClassName)
+            return new TButton(&form_);
+        if (object.className == TMemo::ClassName)
+            return new TMemo(&form_);
+        if (object.className == TStaticText::ClassName)
+            return new TStaticText(&form_);
+        throw ELayoutError(object.line, "unknown class '" + object.className + "'");
+    }
+
+    void Bind(TControl& control, const LayoutObject& object)
+    {
+        for (const auto& field : published_.fields) {
+            if (field.name != object.name)
+                continue;
+            if (!field.assign(&control))
+                throw ELayoutError(object.line, "the field '" + field.name + "' is a " + field.className +
+                                                    ", not a " + object.className);
+            return;
+        }
+        throw ELayoutError(object.line, "the form has no field '" + object.name + "'");
+    }
+
+    void ReadProperties(TControl& control, const LayoutObject& object)
+    {
+        for (const LayoutProperty& p : object.properties)
+            if (!control.ReadProperty(p, reader_))
+                throw ELayoutError(p.line, "a " + object.className + " has no property '" + p.name + "'");
+    }
+
+    const TNotifyEvent* FindHandler(const std::string& name) const
+    {
+        for (const auto& handler : published_.handlers)
+            if (handler.name == name)
+                return &handler.handler;
+        return nullptr;
+    }
+
+    TForm& form_;
+    const TForm::Published& published_;
+    LayoutPropertyReader reader_;
+};
+
+TForm::TForm(TComponent* Owner) : TControl(Owner) { color_ = clBtnFace; }
+
+TForm::~TForm()
+{
+    // The controls' windows go before the form's own.
+    DestroyComponents();
+    nativeForm_.reset();
+}
+
+void TForm::LoadLayout(std::string_view layout, const Published& published)
+{
+    LayoutLoader(*this, published).Load(ParseLayout(layout));
+    ScaleToScreen();
+    for (TControl* control : controls_)
+        control->AdjustSize();
+    CreateNativeWindow();
+}
+
+void TForm::ScaleToScreen()
+{
+    const int screenPpi = backend::ScreenPixelsPerInch();
+    if (screenPpi != pixelsPerInch_) {
+        TFont font = Font();
+        font.Height = MulDiv(font.Height, screenPpi, pixelsPerInch_);
+        SetFont(font);
+    }
+    for (TControl* control : controls_)
+        control->InheritFont(Font());
+    const int textHeight = backend::MeasureTextHeight(Font());
+    if (textHeight == textHeight_)
+        return;
+    for (TControl* control : controls_) {
+        const TRect r = ScaleRect(control->BoundsRect(), textHeight, textHeight_);
+        control->SetBounds(r.Left, r.Top, r.Width, r.Height);
+        if (!control->ParentFont()) {
+            TFont font = control->Font();
+            font.Height = MulDiv(font.Height, textHeight, textHeight_);
+            control->SetFont(font);
+        }
+    }
+    textHeight_ = textHeight;
+}
+
+std::vector<TControl*> TForm::TabOrderList() const
+{
+    std::vector<TControl*> list;
+    for (TControl* control : controls_)
+        if (control->TabStop())
+            list.push_back(control);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return list;
+}
+
+TRect TForm::ScrollRange() const
+{
+    TRect range;
+    for (const TControl* control : controls_) {
+        if (control->Align() != alNone)
+            continue;
+        range.Width = std::max(range.Width, control->BoundsRect().Right());
+        range.Height = std::max(range.Height, control->BoundsRect().Bottom());
+    }
+    return range;
+}
+
+int TForm::AlignControls(int clientWidth, int clientHeight)
+{
+    int bottom = clientHeight;
+    for (TControl* control : controls_) {
+        if (control->Align() != alBottom)
+            continue;
+        const int height = control->BoundsRect().Height;
+        bottom -= height;
+        control->SetBounds(0, bottom, clientWidth, height);
+    }
+    return std::max(bottom, 0);
+}
+
+bool TForm::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
+{
+    const std::string& name = p.name;
+    if (name == "Caption") {
+        SetCaption(reader.String(p));
+    } else if (name == "Color") {
+        SetColor(reader.Color(p));
+    } else if (name == "Position") {
+        position_ = reader.Enum<TPosition>(
+            p, {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poScreenCenter", poScreenCenter}});
+    } else if (name == "PixelsPerInch" || name == "TextHeight") {
+        const int value = reader.Integer(p);
+        if (value < 1 || value > 1000)
+            reader.Fail(p, name + " must be between 1 and 1000");
+        (name == "PixelsPerInch" ? pixelsPerInch_ : textHeight_) = value;
+    } else if (name == "TabOrder" || name == "Align" || name == "ParentFont") {
+        return false; // a form has no parent to order, align or inherit from
+    } else {
+        return TControl::ReadProperty(p, reader);
+    }
+    return true;
+}
+
+void TForm::CreateNative(TForm&) { CreateNativeWindow(); }
+
+static TApplication theApplication;
+TApplication* Application = &theApplication;
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    backend::FinalizeApplication();
+}
+
+void TApplication::Initialize() { backend::InitializeApplication(); }
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->Show(StartStateFor(backend::StartupShowCommand()));
+    backend::RunMessageLoop();
+}
+
+void TApplication::ProcessMessages() { backend::ProcessMessages(); }
+
+void TApplication::ShowException(const std::exception& error) { backend::ShowFatalError(error.what()); }

@@ -1,0 +1,156 @@
+// Forms and the application object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/Controls.h"
+
+enum TPosition { poDesigned, poDefault, poScreenCenter };
+
+// How the main window starts, from the show command the program was given.
+enum class TStartState { Normal, Maximized, ApplicationMinimized };
+// 3 (maximised) and 7 (minimised, not activated) are honoured; every other
+// value, and none at all, shows the window normally.
+TStartState StartStateFor(int showCommand);
+
+struct NativeForm;
+struct NativeFormDeleter {
+    void operator()(NativeForm* native) const;
+};
+
+class TForm : public TControl {
+public:
+    explicit TForm(TComponent* Owner);
+    ~TForm() override;
+
+    // Controls on the form, in creation order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // Controls the Tab key visits, in tab order.
+    std::vector<TControl*> TabOrderList() const;
+
+    TPosition Position() const { return position_; }
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    int TextHeight() const { return textHeight_; }
+
+    // The client area's size.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // How far the undocked controls reach: the area the client scrolls over.
+    TRect ScrollRange() const;
+    // Docks the aligned controls (the bottom strip) into a client area of this
+    // size; returns the height left above them.
+    int AlignControls(int clientWidth, int clientHeight);
+
+    HWND Handle() const;
+    void Show(TStartState state = TStartState::Normal);
+    void Close();
+    bool Visible() const;
+
+    bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
+    void CreateNative(TForm& form) override;
+    NativeForm* NativeWindow() const { return nativeForm_.get(); }
+
+protected:
+    void ApplyToNative() override;
+
+    // The form class's control fields and handlers, published by name for
+    // the layout to bind.
+    struct FieldBinding {
+        std::string name;
+        std::string className;
+        std::function<bool(TControl*)> assign; // false: the control is of another class
+    };
+    struct HandlerBinding {
+        std::string name;
+        TNotifyEvent handler;
+    };
+    struct Published {
+        std::string className;
+        std::vector<FieldBinding> fields;
+        std::vector<HandlerBinding> handlers;
+    };
+
+    template <class T>
+    static FieldBinding Field(const char* name, T*& slot)
+    {
+        return {name, T::ClassName, [&slot](TControl* control) {
+                    slot = dynamic_cast<T*>(control);
+                    return slot != nullptr;
+                }};
+    }
+    template <class F>
+    HandlerBinding Handler(const char* name, void (F::*method)(TObject*))
+    {
+        F* self = static_cast<F*>(this);
+        return {name, [self, method](TObject* sender) { (self->*method)(sender); }};
+    }
+
+    // Reads the stored layout: creates the controls, sets their properties,
+    // binds fields and handlers, scales to the screen, then makes the window.
+    // Throws ELayoutError (naming the line) before any window exists.
+    void LoadLayout(std::string_view layout, const Published& published);
+
+private:
+    friend class LayoutLoader;
+    void ScaleToScreen();
+    void AddControl(TControl* control) { controls_.push_back(control); }
+    // Back end: the top-level window and its controls' windows.
+    void CreateNativeWindow();
+
+    std::vector<TControl*> controls_;
+    TPosition position_ = poDesigned;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    std::unique_ptr<NativeForm, NativeFormDeleter> nativeForm_;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication() : TComponent(nullptr) {}
+    ~TApplication() override;
+
+    // Sets up the window system; before any form is created.
+    void Initialize();
+    // Creates a form owned by the application; the first becomes the main form.
+    template <class T>
+    void CreateForm(T*& reference)
+    {
+        reference = new T(this);
+        if (!mainForm_)
+            mainForm_ = reference;
+    }
+    TForm* MainForm() const { return mainForm_; }
+    // Shows the main form as the start-up show command says and runs the
+    // message loop until the main form is closed.
+    void Run();
+    // Handles the events waiting now and returns.
+    void ProcessMessages();
+    // Reports an error that stops the program, where the user can see it.
+    void ShowException(const std::exception& error);
+
+private:
+    TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// Provided by each back end.
+namespace backend {
+int ScreenPixelsPerInch();
+// The height of text in `font` (ascent plus descent, as the system measures
+// the text "0"), in pixels.
+int MeasureTextHeight(const TFont& font);
+// The system's border height, one pixel on a standard desktop.
+int BorderHeight();
+// The show command the program was started with, or -1 where the desktop
+// passes none.
+int StartupShowCommand();
+void InitializeApplication();
+void FinalizeApplication(); // after every form is gone
+void RunMessageLoop();
+void ProcessMessages();
+void ShowFatalError(const std::string& message);
+} // namespace backend

@@ -1,0 +1,104 @@
+#include "forms/StdCtrls.h"
+
+#include <stdexcept>
+
+#include "forms/Forms.h"
+#include "forms/layout_reader.h"
+#include "forms/memo_text.h"
+
+bool TButton::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
+{
+    if (p.name == "Caption") {
+        SetCaption(reader.String(p));
+        return true;
+    }
+    return TControl::ReadProperty(p, reader);
+}
+
+int TMemoLines::Count() const { return static_cast<int>(SplitLines(memo_.Text()).size()); }
+
+std::string TMemoLines::Get(int index) const
+{
+    const auto lines = SplitLines(memo_.Text());
+    if (index < 0 || index >= static_cast<int>(lines.size()))
+        throw std::out_of_range("memo line " + std::to_string(index) + " out of range 0.." +
+                                std::to_string(static_cast<int>(lines.size()) - 1));
+    return lines[static_cast<size_t>(index)];
+}
+
+void TMemoLines::Add(const std::string& line)
+{
+    memo_.AppendText(LineToAppend(memo_.EndsWithLineBreak(), line));
+}
+
+std::string TMemo::Text() const { return native_ ? NativeText() : pendingText_; }
+
+void TMemo::SetText(const std::string& text)
+{
+    if (native_)
+        NativeSetText(text);
+    else
+        pendingText_ = text;
+}
+
+int TMemo::SelStart() const { return native_ ? NativeSelStart() : static_cast<int>(pendingText_.size()); }
+
+int TMemo::SelLength() const { return native_ ? NativeSelLength() : 0; }
+
+void TMemo::AppendText(const std::string& text)
+{
+    if (native_)
+        NativeAppendText(text);
+    else
+        pendingText_ += text;
+}
+
+bool TMemo::EndsWithLineBreak() const
+{
+    if (native_)
+        return NativeEndsWithLineBreak();
+    return pendingText_.empty() || pendingText_.back() == '\n';
+}
+
+bool TMemo::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
+{
+    if (p.name == "Lines.Strings") {
+        SetText(JoinLines(reader.Strings(p)));
+    } else if (p.name == "ScrollBars") {
+        scrollBars_ = reader.Enum<TScrollStyle>(
+            p, {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
+    } else if (p.name == "Color") {
+        SetColor(reader.Color(p));
+    } else {
+        return TControl::ReadProperty(p, reader);
+    }
+    return true;
+}
+
+TStaticText::TStaticText(TComponent* Owner) : TControl(Owner) { color_ = clBtnFace; }
+
+void TStaticText::AdjustSize()
+{
+    if (!autoSize_)
+        return;
+    const TRect& r = BoundsRect();
+    // The text's height plus a border's worth above and below, twice over.
+    SetBounds(r.Left, r.Top, r.Width, backend::MeasureTextHeight(Font()) + 4 * backend::BorderHeight());
+}
+
+bool TStaticText::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
+{
+    if (p.name == "Caption") {
+        SetCaption(reader.String(p));
+    } else if (p.name == "Alignment") {
+        alignment_ = reader.Enum<TAlignment>(
+            p, {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
+    } else if (p.name == "AutoSize") {
+        autoSize_ = reader.Boolean(p);
+    } else if (p.name == "Color") {
+        SetColor(reader.Color(p));
+    } else {
+        return TControl::ReadProperty(p, reader);
+    }
+    return true;
+}

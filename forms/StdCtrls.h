@@ -1,0 +1,99 @@
+// Push buttons, multi-line edit boxes and static text labels.
+#pragma once
+
+#include <string>
+
+#include "forms/Controls.h"
+
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* Owner) : TControl(Owner) {}
+    static constexpr const char* ClassName = "TButton";
+
+    bool TabStop() const override { return true; }
+    bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
+    void CreateNative(TForm& form) override;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo;
+
+// A memo's lines, over its edit control: the text is the lines each
+// followed by a line break (a final line without one counts as a line too).
+class TMemoLines : public TStrings {
+public:
+    explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+    int Count() const override;
+    std::string Get(int index) const override;
+    // The line goes after the current last line, on a line of its own, and
+    // the caret ends after it.
+    void Add(const std::string& line) override;
+
+private:
+    TMemo& memo_;
+};
+
+class TMemo : public TControl {
+public:
+    explicit TMemo(TComponent* Owner) : TControl(Owner) {}
+    static constexpr const char* ClassName = "TMemo";
+
+    TMemoLines Lines{*this};
+
+    // The whole text, UTF-8 with LF line breaks.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // The caret (start of the selection) and the selection's length, in
+    // characters from the start of the text.
+    int SelStart() const;
+    int SelLength() const;
+
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+
+    bool TabStop() const override { return true; }
+    bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
+    void CreateNative(TForm& form) override;
+
+private:
+    friend class TMemoLines;
+    // Inserts `text` at the end, replacing any selection with the caret
+    // placed after it; what TMemoLines::Add builds on.
+    void AppendText(const std::string& text);
+    // Whether the text is empty or ends with a line break, cheaply.
+    bool EndsWithLineBreak() const;
+
+    // Back end: the same operations on the live edit control.
+    std::string NativeText() const;
+    void NativeSetText(const std::string& text);
+    void NativeAppendText(const std::string& text);
+    bool NativeEndsWithLineBreak() const;
+    int NativeSelStart() const;
+    int NativeSelLength() const;
+
+    std::string pendingText_; // the text until the edit control exists
+    TScrollStyle scrollBars_ = ssNone;
+};
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A one-line label. With AutoSize, its height follows its caption and font;
+// it reports clicks, and never takes the focus.
+class TStaticText : public TControl {
+public:
+    explicit TStaticText(TComponent* Owner);
+    static constexpr const char* ClassName = "TStaticText";
+
+    TAlignment Alignment() const { return alignment_; }
+    bool AutoSize() const { return autoSize_; }
+
+    bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
+    void CreateNative(TForm& form) override;
+
+protected:
+    void AdjustSize() override;
+
+private:
+    TAlignment alignment_ = taLeftJustify;
+    bool autoSize_ = true;
+};

@@ -1,0 +1,14 @@
+// How a memo's text and its lines map onto each other.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Lines of an LF text; a final line break ends the last line rather than
+// starting an empty one, so "a\nb\n" and "a\nb" are both two lines.
+std::vector<std::string> SplitLines(const std::string& text);
+// Each line followed by a line break.
+std::string JoinLines(const std::vector<std::string>& lines);
+// What to insert at the end of the text so that `line` stands on a line of
+// its own after the current last line, with the text again ending in a break.
+std::string LineToAppend(bool textEndsWithLineBreak, const std::string& line);

@@ -1,0 +1,159 @@
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "forms/StdCtrls.h"
+#include "forms/qt/qt_native.h"
+
+namespace {
+
+// A label that reports clicks: a press and release inside it.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(TControl& control, QWidget* parent) : QLabel(parent), control_(control) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            pressed_ = true;
+        QLabel::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        QLabel::mouseReleaseEvent(event);
+        if (click)
+            control_.Click();
+    }
+
+private:
+    TControl& control_;
+    bool pressed_ = false;
+};
+
+QPlainTextEdit* EditOf(NativeControl* native) { return static_cast<QPlainTextEdit*>(native->widget.data()); }
+
+Qt::CursorShape ToQtCursor(TCursor cursor)
+{
+    switch (cursor) {
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+// The settings every kind of control shares, applied once at creation.
+void AdoptWidget(TControl& control, QWidget* widget, std::unique_ptr<NativeControl, NativeControlDeleter>& native)
+{
+    native.reset(new NativeControl{widget});
+    widget->setObjectName(QString::fromStdString(control.Name));
+    if (control.Cursor() != crDefault)
+        widget->setCursor(ToQtCursor(control.Cursor()));
+}
+
+} // namespace
+
+void NativeControlDeleter::operator()(NativeControl* native) const
+{
+    if (native) {
+        delete native->widget.data(); // already gone if its window went first
+        delete native;
+    }
+}
+
+void TControl::ApplyToNative()
+{
+    if (!native_ || !native_->widget)
+        return;
+    QWidget* widget = native_->widget;
+    widget->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
+    widget->setFont(ToQFont(font_));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
+    palette.setColor(QPalette::Text, ToQColor(font_.Color));
+    palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
+    if (qobject_cast<QPlainTextEdit*>(widget)) {
+        palette.setColor(QPalette::Base, ToQColor(color_));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        palette.setColor(QPalette::Window, ToQColor(color_));
+        label->setText(QString::fromStdString(caption_));
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(QString::fromStdString(caption_));
+    }
+    widget->setPalette(palette);
+}
+
+void TButton::CreateNative(TForm& form)
+{
+    auto* button = new QPushButton(NativeParentFor(form, *this));
+    // Return on the focused button clicks it, as Space does.
+    button->setAutoDefault(true);
+    QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
+    AdoptWidget(*this, button, native_);
+    ApplyToNative();
+}
+
+void TMemo::CreateNative(TForm& form)
+{
+    auto* edit = new QPlainTextEdit(NativeParentFor(form, *this));
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    edit->setHorizontalScrollBarPolicy(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                                            : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(scrollBars_ == ssVertical || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                                        : Qt::ScrollBarAlwaysOff);
+    edit->setPlainText(QString::fromStdString(pendingText_));
+    pendingText_.clear();
+    AdoptWidget(*this, edit, native_);
+    ApplyToNative();
+}
+
+std::string TMemo::NativeText() const { return EditOf(native_.get())->toPlainText().toStdString(); }
+
+void TMemo::NativeSetText(const std::string& text)
+{
+    EditOf(native_.get())->setPlainText(QString::fromStdString(text));
+}
+
+void TMemo::NativeAppendText(const std::string& text)
+{
+    QPlainTextEdit* edit = EditOf(native_.get());
+    QTextCursor cursor(edit->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString::fromStdString(text));
+    edit->setTextCursor(cursor); // drops any selection; the caret ends after the text
+}
+
+bool TMemo::NativeEndsWithLineBreak() const
+{
+    // Each block's length counts its separator: an empty last block is 1.
+    return EditOf(native_.get())->document()->lastBlock().length() == 1;
+}
+
+int TMemo::NativeSelStart() const { return EditOf(native_.get())->textCursor().selectionStart(); }
+
+int TMemo::NativeSelLength() const
+{
+    const QTextCursor cursor = EditOf(native_.get())->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TStaticText::CreateNative(TForm& form)
+{
+    auto* label = new ClickLabel(*this, NativeParentFor(form, *this));
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    label->setFocusPolicy(Qt::NoFocus);
+    Qt::Alignment horizontal = alignment_ == taCenter ? Qt::AlignHCenter
+                               : alignment_ == taRightJustify ? Qt::AlignRight
+                                                              : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignVCenter);
+    AdoptWidget(*this, label, native_);
+    ApplyToNative();
+}

@@ -1,0 +1,159 @@
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+
+#include "forms/qt/qt_native.h"
+
+// The form's client area: the undocked controls on a scrolled content
+// widget, the docked strip below it along the bottom edge.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm& form) : form_(form)
+    {
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(false);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        content_ = new QWidget;
+        scroll_->setWidget(content_);
+    }
+
+    QWidget* Content() const { return content_; }
+    QScrollArea* Scroll() const { return scroll_; }
+
+    void ApplyForm()
+    {
+        setWindowTitle(QString::fromStdString(form_.Caption()));
+        setFont(ToQFont(form_.Font()));
+        QPalette p = palette();
+        p.setColor(QPalette::Window, ToQColor(form_.Color()));
+        setPalette(p);
+        setAutoFillBackground(true);
+        scroll_->setPalette(p);
+        scroll_->viewport()->setPalette(p);
+        content_->setPalette(p);
+        content_->setAutoFillBackground(true);
+        const TRect range = form_.ScrollRange();
+        content_->resize(range.Width, range.Height);
+    }
+
+    // Sets the outer size the layout stores; the frame is only known once a
+    // window manager has framed the window, and there may be none.
+    void ResizeOuter(int width, int height)
+    {
+        outerWidth_ = width;
+        outerHeight_ = height;
+        resize(width, height);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int above = form_.AlignControls(width(), height());
+        scroll_->setGeometry(0, 0, width(), above);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (shown_)
+            return;
+        shown_ = true;
+        const auto tabOrder = form_.TabOrderList();
+        if (!tabOrder.empty() && tabOrder.front()->Native())
+            tabOrder.front()->Native()->widget->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        // The first time a frame shows up, take it out of the client size so
+        // the whole window, frame included, has the stored size.
+        if (!frameFitted_ && outerWidth_ > 0 && !isMaximized()) {
+            const QSize frame = frameGeometry().size() - geometry().size();
+            if (!frame.isEmpty()) {
+                frameFitted_ = true;
+                resize(outerWidth_ - frame.width(), outerHeight_ - frame.height());
+            }
+        }
+    }
+
+private:
+    TForm& form_;
+    QScrollArea* scroll_;
+    QWidget* content_;
+    bool shown_ = false;
+    bool frameFitted_ = false;
+    int outerWidth_ = 0, outerHeight_ = 0;
+};
+
+void NativeFormDeleter::operator()(NativeForm* native) const
+{
+    if (native) {
+        delete native->window.data();
+        delete native;
+    }
+}
+
+QWidget* NativeParentFor(const TForm& form, const TControl& control)
+{
+    FormWindow* window = form.NativeWindow()->window;
+    return control.Align() == alNone ? window->Content() : window;
+}
+
+void TForm::CreateNativeWindow()
+{
+    nativeForm_.reset(new NativeForm{new FormWindow(*this)});
+    FormWindow* window = nativeForm_->window;
+    window->ApplyForm();
+    for (TControl* control : controls_)
+        control->CreateNative(*this);
+    const auto tabOrder = TabOrderList();
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1]->Native()->widget, tabOrder[i]->Native()->widget);
+    window->ResizeOuter(BoundsRect().Width, BoundsRect().Height);
+}
+
+void TForm::ApplyToNative()
+{
+    if (nativeForm_ && nativeForm_->window)
+        nativeForm_->window->ApplyForm();
+}
+
+HWND TForm::Handle() const
+{
+    return nativeForm_ ? reinterpret_cast<HWND>(static_cast<QWidget*>(nativeForm_->window.data())) : nullptr;
+}
+
+int TForm::ClientWidth() const { return nativeForm_ ? nativeForm_->window->width() : BoundsRect().Width; }
+
+int TForm::ClientHeight() const { return nativeForm_ ? nativeForm_->window->height() : BoundsRect().Height; }
+
+void TForm::Show(TStartState state)
+{
+    FormWindow* window = nativeForm_->window;
+    if (position_ == poScreenCenter) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            window->move(area.x() + (area.width() - BoundsRect().Width) / 2,
+                         area.y() + (area.height() - BoundsRect().Height) / 2);
+        }
+    }
+    switch (state) {
+    case TStartState::Maximized: window->showMaximized(); break;
+    case TStartState::ApplicationMinimized: window->showMinimized(); break;
+    case TStartState::Normal: window->show(); break;
+    }
+}
+
+void TForm::Close()
+{
+    if (nativeForm_ && nativeForm_->window)
+        nativeForm_->window->close();
+}
+
+bool TForm::Visible() const { return nativeForm_ && nativeForm_->window && nativeForm_->window->isVisible(); }

@@ -1,0 +1,27 @@
+// What the Qt back end keeps for live controls and forms.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+#include "forms/Forms.h"
+
+struct NativeControl {
+    QPointer<QWidget> widget;
+};
+
+class FormWindow;
+struct NativeForm {
+    QPointer<FormWindow> window;
+};
+
+QFont ToQFont(const TFont& font);
+// A layout colour as the desktop shows it; system colours come from the
+// application's palette.
+QColor ToQColor(TColor color);
+// Where a control's widget lives: docked controls on the window itself,
+// the others on the scrolled content.
+QWidget* NativeParentFor(const TForm& form, const TControl& control);
