@@ -78,6 +78,9 @@ bool TControl::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reade
         const int value = reader.Integer(p);
         if ((name == "Width" || name == "Height") && value < 0)
             reader.Fail(p, name + " cannot be negative");
+        // Window systems keep coordinates in 16 bits; scaling stays in range.
+        if (value < -32768 || value > 32767)
+            reader.Fail(p, name + " must be between -32768 and 32767");
         TRect r = bounds_;
         (name == "Left" ? r.Left : name == "Top" ? r.Top : name == "Width" ? r.Width : r.Height) = value;
         SetBounds(r.Left, r.Top, r.Width, r.Height);

@@ -201,11 +201,7 @@ void TForm::CreateNative(TForm&) { CreateNativeWindow(); }
 static TApplication theApplication;
 TApplication* Application = &theApplication;
 
-TApplication::~TApplication()
-{
-    DestroyComponents();
-    backend::FinalizeApplication();
-}
+TApplication::~TApplication() { DestroyComponents(); }
 
 void TApplication::Initialize() { backend::InitializeApplication(); }
 

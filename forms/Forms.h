@@ -149,7 +149,6 @@ int BorderHeight();
 // passes none.
 int StartupShowCommand();
 void InitializeApplication();
-void FinalizeApplication(); // after every form is gone
 void RunMessageLoop();
 void ProcessMessages();
 void ShowFatalError(const std::string& message);

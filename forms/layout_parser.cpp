@@ -204,7 +204,7 @@ private:
             }
             ++pos_;
         } else {
-            Fail(AtEnd() ? "a property without a value" : std::string("unexpected '") + c + "' in a value");
+            Fail(AtEnd() || c == '\n' ? "a property without a value" : std::string("unexpected '") + c + "' in a value");
         }
         return value;
     }

@@ -1,6 +1,7 @@
 #include "forms/scaling.h"
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 int MulDiv(int number, int numerator, int denominator)
@@ -15,6 +16,8 @@ int MulDiv(int number, int numerator, int denominator)
     }
     const int64_t magnitude = (2 * (product < 0 ? -product : product) + d) / (2 * d);
     const int64_t q = product < 0 ? -magnitude : magnitude;
+    if (q < std::numeric_limits<int>::min() || q > std::numeric_limits<int>::max())
+        throw std::overflow_error("MulDiv result out of range");
     return static_cast<int>(q);
 }
 

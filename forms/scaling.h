@@ -4,7 +4,8 @@
 #include "forms/Controls.h"
 
 // number * numerator / denominator, rounded to the nearest integer with
-// halves away from zero, computed without overflow.
+// halves away from zero; throws std::overflow_error when the result does
+// not fit an int.
 int MulDiv(int number, int numerator, int denominator);
 
 // Scales a control's rectangle by m/d: left and top directly, width and

@@ -8,10 +8,6 @@
 
 #include "forms/qt/qt_native.h"
 
-namespace {
-QApplication* ownedApplication = nullptr;
-}
-
 QFont ToQFont(const TFont& font)
 {
     QFont f(QString::fromStdString(font.Name));
@@ -78,13 +74,9 @@ void InitializeApplication()
     static int argc = 1;
     static char name[] = "Quillop";
     static char* argv[] = {name, nullptr};
-    ownedApplication = new QApplication(argc, argv);
-}
-
-void FinalizeApplication()
-{
-    delete ownedApplication;
-    ownedApplication = nullptr;
+    // Lives until the process ends: destroying it among the static
+    // destructors would run after parts of Qt are already gone.
+    new QApplication(argc, argv);
 }
 
 void RunMessageLoop() { QApplication::exec(); }

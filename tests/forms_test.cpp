@@ -1,0 +1,180 @@
+// The layer's arithmetic and text rules, which both back ends share.
+#include <gtest/gtest.h>
+
+#include "forms/Forms.h"
+#include "forms/layout_parser.h"
+#include "forms/memo_text.h"
+#include "forms/scaling.h"
+#include "forms/web_address.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ParseLayout, ReadsEveryKindOfValue)
+{
+    const LayoutObject root = ParseLayout("object F: TF\n"
+                                          "  A = -17\n"
+                                          "  B = $FF0000\n"
+                                          "  C = 'it''s'#32'a ' +\n"
+                                          "    'test'\n"
+                                          "  Font.Style = [fsBold, fsUnderline]\n"
+                                          "  E = []\n"
+                                          "  Lines.Strings = (\n"
+                                          "    'one  '\n"
+                                          "    ''\n"
+                                          "    #233't'#233)\n"
+                                          "  object X: TB\n"
+                                          "    OnClick = XClick\n"
+                                          "  end\n"
+                                          "end\n");
+    EXPECT_EQ(root.name, "F");
+    EXPECT_EQ(root.className, "TF");
+    ASSERT_EQ(root.properties.size(), 6u);
+    EXPECT_EQ(root.properties[0].value.integer, -17);
+    EXPECT_EQ(root.properties[1].value.integer, 0xFF0000);
+    EXPECT_EQ(root.properties[2].value.text, "it's a test");
+    EXPECT_EQ(root.properties[3].name, "Font.Style");
+    EXPECT_EQ(root.properties[3].value.items, (Lines{"fsBold", "fsUnderline"}));
+    EXPECT_EQ(root.properties[4].value.kind, LayoutValue::Set);
+    EXPECT_TRUE(root.properties[4].value.items.empty());
+    EXPECT_EQ(root.properties[5].value.items, (Lines{"one  ", "", "\xC3\xA9t\xC3\xA9"}));
+    EXPECT_EQ(root.properties[5].line, 8);
+    ASSERT_EQ(root.children.size(), 1u);
+    EXPECT_EQ(root.children[0].properties[0].value.text, "XClick");
+    EXPECT_EQ(root.children[0].line, 12);
+}
+
+TEST(ParseLayout, RejectsMalformedTextNamingTheLine)
+{
+    const struct {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"", 1},
+        {"object F: TF\n", 2},                          // no end
+        {"object F TF\nend\n", 1},                      // no colon
+        {"object F: TF\n  A = #0\nend\n", 2},           // NUL character
+        {"object F: TF\n  A = #55296\nend\n", 2},       // a lone surrogate
+        {"object F: TF\n  A = [a b]\nend\n", 2},        // no comma
+        {"object F: TF\n  A = 'x' +\nend\n", 3},        // nothing after '+'
+        {"object F: TF\n  A = 12ab\nend\n", 2},
+        {"object F: TF\n  A = 1 2\nend\n", 2},
+        {"object F: TF\n  = 1\nend\n", 2},
+        {"object F: TF\nend\nobject G: TG\nend\n", 3}, // two roots
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseLayout(c.text);
+            ADD_FAILURE() << "parsed: " << c.text;
+        } catch (const ELayoutError& error) {
+            EXPECT_EQ(error.Line(), c.line) << c.text << " -> " << error.what();
+        }
+    }
+}
+
+TEST(ParseLayout, RefusesNestingDeeperThanAnyForm)
+{
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "object A: TA\n";
+    EXPECT_THROW(ParseLayout(deep), ELayoutError);
+}
+
+TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
+{
+    const struct {
+        int number, numerator, denominator, expected;
+    } cases[] = {
+        {-17, 96, 120, -14}, {-17, 144, 120, -20}, {-17, 192, 120, -27}, {3, 1, 2, 2},
+        {-3, 1, 2, -2},      {5, 1, 2, 3},         {136, 16, 19, 115},   {2000000000, 3, 4, 1500000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+            << c.number << "*" << c.numerator << "/" << c.denominator;
+    EXPECT_THROW(MulDiv(2000000000, 3, 2), std::overflow_error);
+    EXPECT_THROW(MulDiv(1, 1, 0), std::invalid_argument);
+}
+
+// Memo1's stored rectangle (120, 136, 689 x 121) and Button1's (24, 136,
+// 75 x 25) at the text heights Arial has at 96, 144 and 192 pixels per inch.
+TEST(Scaling, RectanglesScaleThroughTheirEdges)
+{
+    const struct {
+        TRect stored;
+        int textHeight;
+        TRect expected;
+    } cases[] = {
+        {{120, 136, 689, 121}, 16, {101, 115, 580, 101}},
+        {{24, 136, 75, 25}, 16, {20, 115, 63, 21}},
+        {{120, 136, 689, 121}, 19, {120, 136, 689, 121}},
+        {{120, 136, 689, 121}, 22, {139, 157, 798, 141}},
+        {{24, 136, 75, 25}, 22, {28, 157, 87, 29}},
+        {{120, 136, 689, 121}, 30, {189, 215, 1088, 191}},
+        {{0, 526, 874, 23}, 30, {0, 831, 1380, 36}},
+    };
+    for (const auto& c : cases) {
+        const TRect r = ScaleRect(c.stored, c.textHeight, 19);
+        EXPECT_EQ(r, c.expected) << "text height " << c.textHeight << ": got " << r.Left << "," << r.Top << " "
+                                 << r.Width << "x" << r.Height;
+    }
+}
+
+TEST(MemoText, LinesAndAppending)
+{
+    EXPECT_EQ(SplitLines(""), Lines{});
+    EXPECT_EQ(SplitLines("a\nb\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(SplitLines("a\nb"), (Lines{"a", "b"}));
+    EXPECT_EQ(SplitLines("a\n\n"), (Lines{"a", ""}));
+    EXPECT_EQ(SplitLines("\n"), (Lines{""}));
+    EXPECT_EQ(JoinLines({"a", ""}), "a\n\n");
+    EXPECT_EQ(LineToAppend(true, "x"), "x\n");
+    EXPECT_EQ(LineToAppend(false, "x"), "\nx\n");
+}
+
+TEST(StartState, OnlyMaximisedAndMinimisedNoActivateAreHonoured)
+{
+    const struct {
+        int showCommand;
+        TStartState expected;
+    } cases[] = {
+        {-1, TStartState::Normal}, {0, TStartState::Normal}, {1, TStartState::Normal},
+        {2, TStartState::Normal},  {3, TStartState::Maximized}, {6, TStartState::Normal},
+        {7, TStartState::ApplicationMinimized}, {10, TStartState::Normal},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartStateFor(c.showCommand), c.expected) << c.showCommand;
+}
+
+TEST(WebAddress, OnlyPlainHttpAndHttpsAddresses)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"https://quillop.example/", true},
+        {"http://quillop.example/a?b=c#d", true},
+        {"HTTPS://quillop.example", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://a.example/ b", false},
+        {"https://a.example/\nx", false},
+        {"https://a.example/'$(id)'", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWebAddress(c.text), c.accepted) << c.text;
+}
+
+TEST(Colors, PlainColoursAreBlueGreenRed)
+{
+    EXPECT_EQ(ColorToRgb(14548991), (TRgb{255, 255, 221}));
+    EXPECT_EQ(ColorToRgb(clBlue), (TRgb{0, 0, 255}));
+    EXPECT_TRUE(IsSystemColor(clBtnFace));
+    EXPECT_FALSE(IsSystemColor(14548991));
+}
+
+} // namespace

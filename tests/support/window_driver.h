@@ -1,0 +1,41 @@
+// Drives a live form the way a person would, through the back end's real
+// input path (mouse and key events on the native controls), and reads back
+// what the native controls show. One implementation per back end.
+#pragma once
+
+#include <string>
+
+#include "forms/Forms.h"
+
+namespace driver {
+
+enum class Key { Return, Space, Tab, BackTab, CtrlEnd };
+
+// Shows the form as the program does at start-up, activates it and waits
+// until it is on screen with its first focus.
+void ShowAndActivate(TForm& form);
+// Handles every event waiting now.
+void Flush();
+
+// A left click in the middle of the control.
+void Click(TControl& control);
+// A key press and release, sent to whatever control has the focus.
+void PressKey(TForm& form, Key key);
+// Types `text` into the focused control character by character; '\n' is
+// the Return key.
+void Type(TForm& form, const std::string& text);
+
+// The control that has the keyboard focus, or nullptr.
+TControl* Focused(TForm& form);
+// The window's title as the window system has it.
+std::string WindowTitle(TForm& form);
+// The control's rectangle as its native window reports it, relative to the
+// origin of the scrolled content (undocked controls) or of the client area
+// (docked ones), in pixels.
+TRect NativeBounds(TControl& control);
+// Resizes the client area and waits for the layout to follow.
+void ResizeClient(TForm& form, int width, int height);
+bool HorizontalScrollBarShown(TForm& form);
+bool VerticalScrollBarShown(TForm& form);
+
+} // namespace driver

@@ -1,0 +1,103 @@
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "forms/qt/qt_native.h"
+#include "tests/support/window_driver.h"
+
+namespace driver {
+namespace {
+
+QWidget* WindowOf(TForm& form) { return reinterpret_cast<QWidget*>(form.Handle()); }
+
+QWidget* WidgetOf(TControl& control) { return control.Native()->widget; }
+
+QWidget* FocusTarget(TForm& form)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused : WindowOf(form);
+}
+
+QScrollArea* ScrollAreaOf(TForm& form) { return WindowOf(form)->findChild<QScrollArea*>(); }
+
+} // namespace
+
+void ShowAndActivate(TForm& form)
+{
+    form.Show();
+    QWidget* window = WindowOf(form);
+    window->activateWindow();
+    // Some platforms have no notion of an active window; being on screen
+    // is then the best there is.
+    if (!QTest::qWaitForWindowActive(window))
+        (void)QTest::qWaitForWindowExposed(window);
+    Flush();
+}
+
+void Flush()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void Click(TControl& control)
+{
+    QWidget* widget = WidgetOf(control);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    Flush();
+}
+
+void PressKey(TForm& form, Key key)
+{
+    QWidget* target = FocusTarget(form);
+    switch (key) {
+    case Key::Return: QTest::keyClick(target, Qt::Key_Return); break;
+    case Key::Space: QTest::keyClick(target, Qt::Key_Space); break;
+    case Key::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
+    case Key::BackTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
+    case Key::CtrlEnd: QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier); break;
+    }
+    Flush();
+}
+
+void Type(TForm& form, const std::string& text)
+{
+    for (const char c : text) {
+        if (c == '\n')
+            QTest::keyClick(FocusTarget(form), Qt::Key_Return);
+        else
+            QTest::keyClicks(FocusTarget(form), QString(QChar(c)));
+    }
+    Flush();
+}
+
+TControl* Focused(TForm& form)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    for (TControl* control : form.Controls())
+        if (control->Native() && WidgetOf(*control) == focused)
+            return control;
+    return nullptr;
+}
+
+std::string WindowTitle(TForm& form) { return WindowOf(form)->windowTitle().toStdString(); }
+
+TRect NativeBounds(TControl& control)
+{
+    const QRect g = WidgetOf(control)->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void ResizeClient(TForm& form, int width, int height)
+{
+    WindowOf(form)->resize(width, height);
+    Flush();
+}
+
+bool HorizontalScrollBarShown(TForm& form) { return ScrollAreaOf(form)->horizontalScrollBar()->isVisible(); }
+
+bool VerticalScrollBarShown(TForm& form) { return ScrollAreaOf(form)->verticalScrollBar()->isVisible(); }
+
+} // namespace driver

@@ -1,0 +1,225 @@
+// The main window as a person uses it: real controls, real clicks and keys,
+// the texts the controls show.
+#include <gtest/gtest.h>
+
+#include "forms/memo_text.h"
+#include "tests/support/window_driver.h"
+#include "ui/U_Quillop.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kIntroduction = {
+    "Here are two little problems each requiring only 10 to 15 lines of code to solve.  Each ",
+    "problem asks for the only two solutions to the given question.",
+};
+const Lines kFirstPuzzle = {
+    "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose ",
+    "reversed digits give the rounded equivalent Centigrade value. What are they?",
+    "",
+};
+const Lines kSecondPuzzle = {
+    "What two pairs of positive integers,  K and M, satisfy the equation 13K + 41M = 1000?     ",
+    "",
+    "(This is from my Mensa Puzzle-A-Day calendar.  It had a note indicating that one ",
+    "solution was 13*58+41*6 and that there was a clever way  to determine the other",
+    "solution.  Unfortunaltely my cat ate the page before I got around to turning it over ",
+    "to see the \"clever\" method.  Anyone have a clue?)",
+};
+const Lines kTemperatures = {"F:61  C:16", "F:82  C:28"};
+const Lines kPairs = {"221+779=1000 (13*17 + 41*19 = 1000)", "754+246=1000 (13*58 + 41*6 = 1000)"};
+
+Lines operator+(Lines a, const Lines& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string Text(const Lines& lines) { return JoinLines(lines); }
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = new TForm1(Application);
+        driver::ShowAndActivate(*form);
+    }
+    void TearDown() override { delete form; }
+
+    // Memo1, Memo2 and Memo3 as they stand.
+    std::vector<std::string> MemoTexts() const
+    {
+        return {form->Memo1->Text(), form->Memo2->Text(), form->Memo3->Text()};
+    }
+
+    TForm1* form = nullptr;
+};
+
+TEST_F(MainWindow, StartsWithItsStoredTexts)
+{
+    EXPECT_EQ(driver::WindowTitle(*form), "Quillop - \"Quillop\"");
+    EXPECT_EQ(form->Memo3->Text(), Text(kIntroduction));
+    EXPECT_EQ(form->Memo1->Text(), Text(kFirstPuzzle));
+    EXPECT_EQ(form->Memo2->Text(), Text(kSecondPuzzle));
+    EXPECT_EQ(form->Button1->Caption(), "Button1");
+    EXPECT_EQ(form->Button2->Caption(), "Button2");
+    EXPECT_NE(form->StaticText1->Caption().find(kMakerUrl), std::string::npos) << form->StaticText1->Caption();
+}
+
+} // namespace
+
+namespace driver {
+void PrintTo(Key key, std::ostream* os) { *os << static_cast<int>(key); }
+} // namespace driver
+
+namespace {
+
+// Focus starts on Button1, so either key that presses a button runs the
+// first search at once; the answers follow the question's blank line.
+class StartKey : public MainWindow, public testing::WithParamInterface<driver::Key> {};
+
+TEST_P(StartKey, RunsTheFirstSearchIntoMemo1Only)
+{
+    ASSERT_EQ(driver::Focused(*form), form->Button1);
+    driver::PressKey(*form, GetParam());
+    EXPECT_EQ(MemoTexts(), (std::vector<std::string>{Text(kFirstPuzzle + kTemperatures), Text(kSecondPuzzle),
+                                                      Text(kIntroduction)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, StartKey, testing::Values(driver::Key::Return, driver::Key::Space),
+                         [](const auto& info) { return info.param == driver::Key::Return ? "Return" : "Space"; });
+
+TEST_F(MainWindow, Button2AppendsRightAfterTheLastLineOfMemo2Only)
+{
+    driver::Click(*form->Button2);
+    EXPECT_EQ(MemoTexts(), (std::vector<std::string>{Text(kFirstPuzzle), Text(kSecondPuzzle + kPairs),
+                                                      Text(kIntroduction)}));
+    EXPECT_EQ(form->Memo2->Lines.Count(), 8);
+    EXPECT_EQ(form->Memo2->Lines[6], kPairs[0]);
+}
+
+TEST_F(MainWindow, EveryClickAddsItsAnswersAgain)
+{
+    for (int i = 0; i < 2; ++i) {
+        driver::Click(*form->Button1);
+        driver::Click(*form->Button2);
+    }
+    EXPECT_EQ(form->Memo1->Text(), Text(kFirstPuzzle + kTemperatures + kTemperatures));
+    EXPECT_EQ(form->Memo2->Text(), Text(kSecondPuzzle + kPairs + kPairs));
+    EXPECT_EQ(form->Memo3->Text(), Text(kIntroduction));
+}
+
+TEST_F(MainWindow, CaretEndsAfterTheAnswers)
+{
+    driver::Click(*form->Memo1); // the caret lands inside the question
+    driver::Click(*form->Button1);
+    const int length = static_cast<int>(form->Memo1->Text().size());
+    EXPECT_EQ(form->Memo1->SelStart(), length);
+    EXPECT_EQ(form->Memo1->SelLength(), 0);
+}
+
+// What the user types stays; the answers go after the last line, each on a
+// line of its own, whether or not the typed text ends with a line break.
+struct TypedCase {
+    const char* name;
+    std::string typed;
+    Lines before; // the memo's lines between the question and the answers
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedText : public MainWindow, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedText, StaysAndTheAnswersFollowOnTheirOwnLines)
+{
+    driver::Click(*form->Memo1);
+    driver::PressKey(*form, driver::Key::CtrlEnd);
+    driver::Type(*form, GetParam().typed);
+    ASSERT_EQ(form->Memo1->Text(), Text(kFirstPuzzle) + GetParam().typed);
+    driver::Click(*form->Button1);
+    EXPECT_EQ(form->Memo1->Text(), Text(kFirstPuzzle + GetParam().before + kTemperatures));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, TypedText,
+                         testing::Values(TypedCase{"NoFinalBreak", "my guess", {"my guess"}},
+                                         TypedCase{"FinalBreak", "my guess\n", {"my guess"}},
+                                         TypedCase{"TwoLinesNoBreak", "a\nb", {"a", "b"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, TabVisitsButtonsAndMemosInTabOrderButNeverTheStrip)
+{
+    const std::vector<TControl*> forward = {form->Memo1, form->Memo2, form->Button2, form->Memo3, form->Button1};
+    for (TControl* expected : forward) {
+        driver::PressKey(*form, driver::Key::Tab);
+        EXPECT_EQ(driver::Focused(*form), expected) << "expected " << expected->Name;
+    }
+    driver::PressKey(*form, driver::Key::BackTab);
+    EXPECT_EQ(driver::Focused(*form), form->Memo3);
+    // Tab leaves a memo rather than typing into it.
+    EXPECT_EQ(MemoTexts(), (std::vector<std::string>{Text(kFirstPuzzle), Text(kSecondPuzzle), Text(kIntroduction)}));
+}
+
+TEST_F(MainWindow, ResizingMovesOnlyTheStripAlongTheBottom)
+{
+    std::vector<TRect> before;
+    for (TControl* control : form->Controls())
+        before.push_back(driver::NativeBounds(*control));
+    driver::ResizeClient(*form, 1000, 700);
+    for (size_t i = 0; i < form->Controls().size(); ++i) {
+        TControl* control = form->Controls()[i];
+        const TRect now = driver::NativeBounds(*control);
+        if (control == form->StaticText1) {
+            EXPECT_EQ(now, (TRect{0, 700 - before[i].Height, 1000, before[i].Height}));
+        } else {
+            EXPECT_EQ(now, before[i]) << control->Name << " moved to " << now.Left << "," << now.Top;
+        }
+    }
+}
+
+TEST_F(MainWindow, ScrollBarsShowOnlyBelowTheControlsExtent)
+{
+    const TRect range = form->ScrollRange();
+    const int strip = form->StaticText1->BoundsRect().Height;
+    const struct {
+        int width, height;
+        bool horizontal, vertical;
+    } cases[] = {
+        {range.Width + 60, range.Height + strip + 60, false, false},
+        {range.Width, range.Height + strip, false, false},
+        {range.Width - 1, range.Height + strip + 60, true, false},
+        {range.Width + 60, range.Height + strip - 1, false, true},
+        {range.Width / 2, range.Height / 2, true, true},
+    };
+    for (const auto& c : cases) {
+        driver::ResizeClient(*form, c.width, c.height);
+        EXPECT_EQ(driver::HorizontalScrollBarShown(*form), c.horizontal) << c.width << "x" << c.height;
+        EXPECT_EQ(driver::VerticalScrollBarShown(*form), c.vertical) << c.width << "x" << c.height;
+        const TRect stripNow = driver::NativeBounds(*form->StaticText1);
+        EXPECT_EQ(stripNow, (TRect{0, c.height - strip, c.width, strip})) << c.width << "x" << c.height;
+    }
+}
+
+// At 96 pixels per inch the window font becomes -14 (-17 * 96 / 120), whose
+// text is 16 pixels high: every control scales by 16/19 through its edges.
+TEST_F(MainWindow, LayoutIsScaledToTheScreen)
+{
+    if (backend::ScreenPixelsPerInch() != 96 || backend::MeasureTextHeight(form->Font()) != 16)
+        GTEST_SKIP() << "the table is for 96 pixels per inch with a 16-pixel text height";
+    EXPECT_EQ(form->Font().Height, -14);
+    const struct {
+        TControl* control;
+        TRect expected;
+    } cases[] = {
+        {form->Button1, {20, 115, 63, 21}},  {form->Memo1, {101, 115, 580, 101}},
+        {form->Memo2, {101, 243, 580, 155}}, {form->Button2, {20, 243, 63, 21}},
+        {form->Memo3, {101, 34, 580, 61}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(driver::NativeBounds(*c.control), c.expected) << c.control->Name;
+    EXPECT_EQ(form->StaticText1->Font().Height, -14);
+    EXPECT_EQ(form->StaticText1->BoundsRect().Height, 16 + 4);
+    EXPECT_EQ(form->ScrollRange(), (TRect{0, 0, 681, 398}));
+}
+
+} // namespace
