@@ -26,8 +26,15 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
     if (opener.isEmpty())
         return Result(kFileNotFound);
     // Detached: started without a shell, the address as one argument, never
-    // waited for, and reaped by the system rather than left as a zombie.
-    if (!QProcess::startDetached(opener, {QString::fromUtf8(file)}))
+    // waited for, and reaped by the system rather than left as a zombie. It
+    // may outlive the program, so it gets none of the program's streams.
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({QString::fromUtf8(file)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
         return Result(kNoAssociation);
     return Result(kSuccess);
 }

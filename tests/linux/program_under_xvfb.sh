@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Starts the real program on its own Xvfb, as a user would start it, and
+# checks that its window maps with its title and outer size, and that
+# closing the window ends the program cleanly.
+#   program_under_xvfb.sh PROGRAM PROBE
+set -euo pipefail
+program=$1 probe=$2
+title='Quillop - "Quillop"'
+
+work=$(mktemp -d)
+cleanup() { kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+# -displayfd picks a free display and says which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+
+"$program" &
+app=$!
+
+size=$("$probe" "$title")
+echo "window mapped: $size"
+[ "$size" = "892x594" ] || { echo "expected the stored outer size 892x594"; exit 1; }
+
+"$probe" "$title" --close >/dev/null
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$app" 2>/dev/null; then echo "the program did not end when its window was closed"; exit 1; fi
+wait "$app" && status=0 || status=$?
+echo "program ended with status $status"
+[ "$status" = 0 ]
