@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine; the win32 build's CMAKE_CROSSCOMPILING_EMULATOR.
+#   cmake/wine-run.sh PROGRAM.exe [ARGS...]   run it, exit with its exit code
+#   cmake/wine-run.sh --stop [BUILD_DIR]      end the build folder's Wine session now
+#
+# Each build folder gets its own 32-bit prefix, BUILD_DIR/wine/prefix, made on
+# first use (10-20 s). Programs share one session per build folder: a
+# persistent wineserver and, when DISPLAY is unset, an Xvfb of our own; with
+# DISPLAY set, windows go to that display. Without a warm session every run
+# would pay about a second for Wine's services to start and, holding the
+# output, to stop again; with one, a test program starts in a few hundredths.
+# A keeper process ends the session once no program has run for
+# QUILLOP_WINE_IDLE seconds (default 30).
+# BUILD_DIR is the folder above PROGRAM holding CMakeCache.txt, unless
+# QUILLOP_WINE_DIR names the state folder directly. Logs: BUILD_DIR/wine/log.
+set -uo pipefail
+
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer dialogs; no menu entries written into $HOME.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+die() { echo "wine-run: $*" >&2; exit 125; }
+
+state_dir_for() {  # $1: a path inside the build folder
+  if [ -n "${QUILLOP_WINE_DIR:-}" ]; then echo "$QUILLOP_WINE_DIR"; return; fi
+  local d
+  d=$(cd "$(dirname "$1")" 2>/dev/null && pwd -P) || return 1
+  while [ "$d" != / ]; do
+    [ -f "$d/CMakeCache.txt" ] && { echo "$d/wine"; return; }
+    d=$(dirname "$d")
+  done
+  return 1
+}
+
+set_paths() {
+  S=$1
+  export WINEPREFIX=$S/prefix
+  LOG=$S/log
+  SESSION=$S/session   # "DISPLAY KEEPER_PID" while a session runs
+}
+
+# Callers hold $S/setup.lock.
+ensure_prefix() {
+  [ -f "$S/prefix.ready" ] && return 0
+  wineserver -k >/dev/null 2>&1
+  rm -rf "$WINEPREFIX"
+  echo "wine-run: creating the Wine prefix $WINEPREFIX" >&2
+  # Without a display: the first boot opens no windows then.
+  if ! (unset DISPLAY
+        wine wineboot.exe --init &&
+        # A crashing program must end with its exception code, not wait
+        # on the crash dialog.
+        wine reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
+        wineserver -w) </dev/null >"$LOG/prefix.log" 2>&1 8>&- 9>&-; then
+    cat "$LOG/prefix.log" >&2
+    die "could not create the Wine prefix (log: $LOG/prefix.log)"
+  fi
+  touch "$S/prefix.ready"
+}
+
+# The keeper's pid, if it runs; a zombie or a reused pid has another cmdline.
+keeper_pid() {
+  local display pid
+  [ -f "$SESSION" ] && read -r display pid <"$SESSION" &&
+    grep -qa -- --keeper "/proc/$pid/cmdline" 2>/dev/null && echo "$pid"
+}
+
+# Starts the keeper, which owns the session, and waits until it is ready.
+# It runs in a session of its own and is nobody's child, so ctest ending a
+# test that timed out does not end the session the other tests share.
+ensure_session() {
+  keeper_pid >/dev/null && return 0
+  rm -f "$SESSION" "$S/keeper.failed"
+  (setsid bash "$0" --keeper "$S" </dev/null >>"$LOG/session.log" 2>&1 8>&- 9>&- &)
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -f "$SESSION" ] && return 0
+    [ -f "$S/keeper.failed" ] && break
+    sleep 0.1
+  done
+  tail -n 20 "$LOG/session.log" >&2
+  die "the Wine session did not start (log: $LOG/session.log)"
+}
+
+keeper() {
+  local xvfb_pid="" display=${DISPLAY:-} idle=${QUILLOP_WINE_IDLE:-30}
+  end_session() {
+    wineserver -k >/dev/null 2>&1
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -f "$SESSION"
+    echo "$(date '+%F %T') session ended${1:+: $1}"
+    exit 0
+  }
+  fail() { touch "$S/keeper.failed"; end_session "$1"; }
+  trap end_session TERM INT HUP
+  echo "$(date '+%F %T') session starting"
+
+  if [ -z "$display" ]; then
+    # -displayfd picks a free display number and writes it once the
+    # server accepts connections.
+    local dfile=$S/xvfb.display
+    rm -f "$dfile"
+    Xvfb -displayfd 3 -screen 0 "${QUILLOP_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
+      3>"$dfile" </dev/null >>"$LOG/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+      [ -s "$dfile" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb failed (log: $LOG/xvfb.log)"
+      sleep 0.1
+    done
+    [ -s "$dfile" ] || fail "Xvfb did not start"
+    display=:$(tr -d '[:space:]' <"$dfile")
+  fi
+  export DISPLAY=$display
+
+  wineserver -k >/dev/null 2>&1   # a leftover server would not stay up
+  wineserver -p || fail "wineserver -p failed"
+  # Wine's own services start with the session's first program and keep that
+  # program's stderr; let them get the log, not a test's output.
+  wine cmd.exe /c exit || fail "wine does not start"
+
+  touch "$S/last-run"
+  echo "$DISPLAY $$" >"$SESSION"
+  echo "$(date '+%F %T') session ready on display $DISPLAY"
+
+  local now last
+  exec 8>"$S/users.lock"
+  while :; do
+    sleep 2 8>&- & wait $!   # a signal ends the wait at once, not after the sleep
+    [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null && end_session "Xvfb died"
+    # Runs in progress hold users.lock shared; idle means none for a while.
+    if flock -n -x 8; then
+      now=$(date +%s)
+      last=$(stat -c %Y "$S/last-run" 2>/dev/null || echo 0)
+      [ $((now - last)) -ge "$idle" ] && end_session
+      flock -u 8
+    fi
+  done
+}
+
+stop_session() {
+  local pid
+  exec 8>"$S/users.lock"
+  flock -x 8   # waits for runs in progress
+  pid=$(keeper_pid) || return 0
+  kill "$pid"
+  while [ -f "$SESSION" ] && grep -qa -- --keeper "/proc/$pid/cmdline" 2>/dev/null; do sleep 0.1; done
+}
+
+case "${1:-}" in
+  --keeper)
+    set_paths "$2"
+    keeper
+    ;;
+  --stop)
+    S=$(state_dir_for "${2:-.}/CMakeCache.txt") || die "no build folder at ${2:-.}"
+    set_paths "$S"
+    [ -d "$S" ] && stop_session
+    exit 0
+    ;;
+  "" | -*)
+    echo "usage: $0 PROGRAM.exe [ARGS...] | --stop [BUILD_DIR]" >&2
+    exit 2
+    ;;
+esac
+
+program=$1
+shift
+[ -f "$program" ] || die "no such program: $program"
+S=$(state_dir_for "$program") || die "$program is not inside a CMake build folder; set QUILLOP_WINE_DIR"
+set_paths "$S"
+mkdir -p "$LOG" || die "cannot create $LOG"
+
+exec 8>"$S/users.lock" 9>"$S/setup.lock"
+flock -s 8   # keeps the keeper from ending the session under this run
+flock -x 9
+ensure_prefix
+ensure_session
+exec 9>&-
+read -r DISPLAY _ <"$SESSION" || die "the Wine session ended while starting"
+export DISPLAY
+touch "$S/last-run"
+
+# stderr goes through an unlinked file, not straight to the caller: a helper
+# Wine starts for the program (explorer.exe, the desktop) keeps the stderr it
+# was born with after the program ends, and a pipe held that way would keep
+# ctest waiting. stdout loses the CR of each CRLF, so gtest's test list
+# reads as it does on Linux.
+err=$(mktemp "$S/stderr.XXXXXX") || die "cannot create a file in $S"
+exec 5>"$err" 6<"$err"
+rm -f "$err"
+wine "$program" "$@" 2>&5 5>&- 6>&- 8>&- 9>&- | tr -d '\r'
+status=${PIPESTATUS[0]}
+exec 5>&-
+tr -d '\r' <&6 >&2
+touch "$S/last-run"
+exit "$status"
