@@ -8,7 +8,9 @@ want=${1:-native}
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev
           libbenchmark-dev xvfb xauth x11-utils xdotool fonts-liberation2 imagemagick)
 if [ "$want" = windows ]; then
-  packages+=(g++-mingw-w64-i686 wine wine32:i386)
+  # The posix-threads compiler is the one cmake/mingw-w64-i686.cmake uses.
+  # wine and wine32 are all a 32-bit prefix needs, recommends or not.
+  packages+=(g++-mingw-w64-i686-posix wine wine32:i386)
 fi
 
 sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -9,3 +9,10 @@ jobs=$(nproc)
 cmake --preset linux
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
+
+# The Windows program, cross-built; cmake/wine-run.sh runs its tests under Wine.
+tools/setup.sh windows
+cmake --preset win32
+cmake --build --preset win32 -j "$jobs"
+ctest --preset win32 -j "$jobs"
+cmake/wine-run.sh --stop build/win32
