@@ -110,6 +110,28 @@ TEST_F(MainWindow, EveryClickAddsItsAnswersAgain)
     EXPECT_EQ(form->Memo3->Text(), Text(kIntroduction));
 }
 
+// Nothing caps a memo: thousands of clicks keep every answer, in order.
+TEST_F(MainWindow, TenThousandClicksKeepEveryAnswerInOrder)
+{
+    constexpr int kClicks = 10000;
+    for (int i = 0; i < kClicks; ++i) {
+        form->Button1->Click();
+        form->Button2->Click();
+    }
+    driver::Flush();
+    Lines first = kFirstPuzzle, second = kSecondPuzzle;
+    for (int i = 0; i < kClicks; ++i) {
+        first.insert(first.end(), kTemperatures.begin(), kTemperatures.end());
+        second.insert(second.end(), kPairs.begin(), kPairs.end());
+    }
+    const Lines memo1 = SplitLines(form->Memo1->Text());
+    const Lines memo2 = SplitLines(form->Memo2->Text());
+    ASSERT_EQ(memo1.size(), first.size());
+    ASSERT_EQ(memo2.size(), second.size());
+    EXPECT_TRUE(memo1 == first) << "Memo1 lost or reordered answers";
+    EXPECT_TRUE(memo2 == second) << "Memo2 lost or reordered answers";
+}
+
 TEST_F(MainWindow, CaretEndsAfterTheAnswers)
 {
     driver::Click(*form->Memo1); // the caret lands inside the question

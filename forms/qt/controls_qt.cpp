@@ -108,10 +108,11 @@ void TMemo::CreateNative(TForm& form)
                                                                                             : Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(scrollBars_ == ssVertical || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
                                                                                         : Qt::ScrollBarAlwaysOff);
-    edit->setPlainText(QString::fromStdString(pendingText_));
-    pendingText_.clear();
     AdoptWidget(*this, edit, native_);
     ApplyToNative();
+    // After the font is set, so the text is laid out once, in that font.
+    edit->setPlainText(QString::fromStdString(pendingText_));
+    pendingText_.clear();
 }
 
 std::string TMemo::NativeText() const { return EditOf(native_.get())->toPlainText().toStdString(); }

@@ -1,4 +1,4 @@
-#include <QGuiApplication>
+#include <QApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -107,6 +107,9 @@ QWidget* NativeParentFor(const TForm& form, const TControl& control)
 
 void TForm::CreateNativeWindow()
 {
+    // Every widget gets the form's font or its own; making the form's the
+    // default too spares loading a font that nothing would show.
+    QApplication::setFont(ToQFont(Font()));
     nativeForm_.reset(new NativeForm{new FormWindow(*this)});
     FormWindow* window = nativeForm_->window;
     window->ApplyForm();

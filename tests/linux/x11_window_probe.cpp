@@ -76,10 +76,10 @@ int main(int argc, char** argv)
     }
     const std::string title = argv[1];
     Window window = 0;
-    for (int tries = 0; tries < 400 && !window; ++tries) {
+    for (int tries = 0; tries < 4000 && !window; ++tries) {
         window = Find(display, DefaultRootWindow(display), title);
         if (!window)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!window) {
         std::fprintf(stderr, "no mapped window titled '%s'\n", title.c_str());

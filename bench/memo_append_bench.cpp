@@ -1,0 +1,52 @@
+// The cost of one click, two answers appended, with the memo already holding
+// some number of lines: it must stay flat as the memo grows.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "forms/memo_text.h"
+#include "ui/U_Quillop.h"
+
+namespace {
+
+std::string TextOfLines(int64_t count)
+{
+    std::string text;
+    for (int64_t i = 0; i < count; ++i)
+        text += "F:61  C:16\n";
+    return text;
+}
+
+void BM_ClickAtLines(benchmark::State& state)
+{
+    auto* form = new TForm1(Application);
+    const std::string initial = TextOfLines(state.range(0));
+    form->Memo1->SetText(initial);
+    int64_t sinceReset = 0;
+    for (auto _ : state) {
+        // Keep the memo near its starting size without timing the refill.
+        if (++sinceReset == 200) {
+            state.PauseTiming();
+            form->Memo1->SetText(initial);
+            sinceReset = 0;
+            state.ResumeTiming();
+        }
+        form->Button1->Click();
+    }
+    delete form;
+}
+
+} // namespace
+
+BENCHMARK(BM_ClickAtLines)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    // A window system is needed, not a screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    Application->Initialize();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
