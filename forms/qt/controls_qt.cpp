@@ -104,6 +104,9 @@ void TMemo::CreateNative(TForm& form)
     edit->setTabChangesFocus(true);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // A classic edit box keeps its text a pixel or so from the border; Qt's
+    // wider default would cost a line of text in the smaller memos.
+    edit->document()->setDocumentMargin(1);
     edit->setHorizontalScrollBarPolicy(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
                                                                                             : Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(scrollBars_ == ssVertical || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
