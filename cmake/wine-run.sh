@@ -88,13 +88,18 @@ keeper() {
   end_session() {
     wineserver -k >/dev/null 2>&1
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -f "$SESSION"
+    rm -f "$SESSION" "$S/xvfb.pid"
     echo "$(date '+%F %T') session ended${1:+: $1}"
     exit 0
   }
   fail() { touch "$S/keeper.failed"; end_session "$1"; }
   trap end_session TERM INT HUP
   echo "$(date '+%F %T') session starting"
+
+  # The Xvfb of a keeper that was killed outright.
+  local old
+  old=$(cat "$S/xvfb.pid" 2>/dev/null) &&
+    grep -qa '^Xvfb' "/proc/$old/cmdline" 2>/dev/null && kill "$old"
 
   if [ -z "$display" ]; then
     # -displayfd picks a free display number and writes it once the
@@ -104,6 +109,7 @@ keeper() {
     Xvfb -displayfd 3 -screen 0 "${QUILLOP_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
       3>"$dfile" </dev/null >>"$LOG/xvfb.log" 2>&1 &
     xvfb_pid=$!
+    echo "$xvfb_pid" >"$S/xvfb.pid"
     local i
     for ((i = 0; i < 100; i++)); do
       [ -s "$dfile" ] && break
