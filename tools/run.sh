@@ -1,9 +1,32 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Quillop.
+#   tools/run.sh             the native Linux program
+#   tools/run.sh --windows   the 32-bit Windows program, under Wine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup.sh native
-cmake --preset linux
-cmake --build --preset linux -j "$(nproc)"
-echo "Built the searches and their tests; the window is not built yet, so there is no program to start."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Quillop is a desktop program and there is no display here (DISPLAY is not set)." >&2
+  echo "Start it from a graphical session; to build and run the tests instead, use tools/test.sh." >&2
+  exit 1
+fi
+
+jobs=$(nproc)
+case "${1:-}" in
+  "")
+    tools/setup.sh native
+    cmake --preset linux >/dev/null
+    cmake --build --preset linux -j "$jobs"
+    exec build/linux/ui/Quillop
+    ;;
+  --windows)
+    tools/setup.sh windows
+    cmake --preset win32 >/dev/null
+    cmake --build --preset win32 -j "$jobs" --target Quillop
+    exec cmake/wine-run.sh build/win32/ui/Quillop.exe
+    ;;
+  *)
+    echo "usage: tools/run.sh [--windows]" >&2
+    exit 2
+    ;;
+esac
