@@ -1,0 +1,206 @@
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "edit_text.h"
+#include "forms/StdCtrls.h"
+#include "win32_native.h"
+
+namespace {
+
+// Child window ids start above IDOK and IDCANCEL, which the dialog manager
+// sends for Return and Escape.
+constexpr int kFirstChildId = 100;
+
+// The EDIT control asks for every key in a dialog-style loop; it keeps
+// Return (a new line) but gives Tab back so Tab leaves the memo.
+LRESULT CALLBACK MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    NativeControl* native = NativeOf(hwnd);
+    LRESULT result = CallWindowProcW(native->originalProc, hwnd, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_TAB)
+            result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    }
+    return result;
+}
+
+HWND EditOf(const NativeControl* native) { return native->hwnd; }
+
+int EditLength(HWND edit) { return GetWindowTextLengthW(edit); }
+
+std::wstring EditText(HWND edit)
+{
+    std::wstring text(static_cast<size_t>(EditLength(edit)) + 1, L'\0');
+    const int copied = GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+// The EDIT control counts CRLF as two characters; the program counts LF as one.
+int WithoutCarriageReturns(const std::wstring& text, DWORD offset)
+{
+    const size_t end = std::min<size_t>(offset, text.size());
+    int crlf = 0;
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+            ++crlf;
+    return static_cast<int>(end) - crlf;
+}
+
+} // namespace
+
+NativeControl* NativeOf(HWND hwnd)
+{
+    return hwnd ? reinterpret_cast<NativeControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind kind, const wchar_t* className,
+                           DWORD style, DWORD exStyle)
+{
+    const HWND parent = form.Handle();
+    int id = kFirstChildId;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++id;
+    const HWND hwnd = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0,
+                                      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd)
+        throw std::runtime_error("cannot create the window of '" + control.Name + "' (error " +
+                                 std::to_string(GetLastError()) + ")");
+    auto* native = new NativeControl;
+    native->hwnd = hwnd;
+    native->control = &control;
+    native->form = &form;
+    native->kind = kind;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+    return native;
+}
+
+void NativeControlDeleter::operator()(NativeControl* native) const
+{
+    if (!native)
+        return;
+    // The window goes before the font and brush it uses.
+    if (native->hwnd && IsWindow(native->hwnd)) {
+        SetWindowLongPtrW(native->hwnd, GWLP_USERDATA, 0);
+        if (native->originalProc)
+            SetWindowLongPtrW(native->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native->originalProc));
+        DestroyWindow(native->hwnd);
+    }
+    if (native->font)
+        DeleteObject(native->font);
+    if (native->brush && native->ownsBrush)
+        DeleteObject(native->brush);
+    delete native;
+}
+
+void TControl::ApplyToNative()
+{
+    if (!native_)
+        return;
+    NativeControl& n = *native_;
+    const NativeForm* form = n.form->NativeWindow();
+    // Undocked controls sit on the scrolled content, docked ones on the client.
+    const int dx = align_ == alNone && form ? form->scrollX : 0;
+    const int dy = align_ == alNone && form ? form->scrollY : 0;
+    SetWindowPos(n.hwnd, nullptr, bounds_.Left - dx, bounds_.Top - dy, bounds_.Width, bounds_.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!n.shownOnce || !(n.fontShown == font_)) {
+        const HFONT old = n.font;
+        n.font = ToHFont(font_);
+        n.fontShown = font_;
+        SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.font), TRUE);
+        if (old)
+            DeleteObject(old);
+    }
+    if (!n.shownOnce || n.brushColor != color_) {
+        if (n.brush && n.ownsBrush)
+            DeleteObject(n.brush);
+        n.brush = BrushFor(color_, n.ownsBrush);
+        n.brushColor = color_;
+        InvalidateRect(n.hwnd, nullptr, TRUE);
+    }
+    // A memo's caption is not its text.
+    if (n.kind != NativeControl::Edit) {
+        std::wstring caption = Widen(caption_);
+        if (!n.shownOnce || caption != n.captionShown) {
+            SetWindowTextW(n.hwnd, caption.c_str());
+            n.captionShown = std::move(caption);
+        }
+    }
+    n.shownOnce = true;
+}
+
+void TButton::CreateNative(TForm& form)
+{
+    native_.reset(CreateChild(*this, form, NativeControl::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0));
+    ApplyToNative();
+}
+
+void TMemo::CreateNative(TForm& form)
+{
+    DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP;
+    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
+        style |= WS_VSCROLL;
+    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+        style |= WS_HSCROLL; // lines still wrap: no ES_AUTOHSCROLL
+    native_.reset(CreateChild(*this, form, NativeControl::Edit, L"EDIT", style, WS_EX_CLIENTEDGE));
+    const HWND edit = native_->hwnd;
+    // The default limit (about 30,000 characters) would drop answers after a
+    // few hundred clicks; 0 lifts it to the largest the control takes.
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    native_->originalProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc)));
+    ApplyToNative();
+    NativeSetText(pendingText_);
+    pendingText_.clear();
+}
+
+std::string TMemo::NativeText() const { return FromEditText(EditText(EditOf(native_.get()))); }
+
+void TMemo::NativeSetText(const std::string& text) { SetWindowTextW(EditOf(native_.get()), ToEditText(text).c_str()); }
+
+void TMemo::NativeAppendText(const std::string& text)
+{
+    const HWND edit = EditOf(native_.get());
+    const int end = EditLength(edit);
+    SendMessageW(edit, EM_SETSEL, end, end);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ToEditText(text).c_str()));
+}
+
+bool TMemo::NativeEndsWithLineBreak() const
+{
+    // The last line is empty only after a hard line break: a soft wrap always
+    // carries at least one character onto the next line.
+    const HWND edit = EditOf(native_.get());
+    const LRESULT lastLine = SendMessageW(edit, EM_GETLINECOUNT, 0, 0) - 1;
+    const LRESULT lastLineStart = SendMessageW(edit, EM_LINEINDEX, lastLine, 0);
+    return SendMessageW(edit, EM_LINELENGTH, lastLineStart, 0) == 0;
+}
+
+int TMemo::NativeSelStart() const
+{
+    const HWND edit = EditOf(native_.get());
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return WithoutCarriageReturns(EditText(edit), start);
+}
+
+int TMemo::NativeSelLength() const
+{
+    const HWND edit = EditOf(native_.get());
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = EditText(edit);
+    return WithoutCarriageReturns(text, end) - WithoutCarriageReturns(text, start);
+}
+
+void TStaticText::CreateNative(TForm& form)
+{
+    DWORD style = SS_NOTIFY;
+    style |= alignment_ == taCenter ? SS_CENTER : alignment_ == taRightJustify ? SS_RIGHT : SS_LEFT;
+    native_.reset(CreateChild(*this, form, NativeControl::Static, L"STATIC", style, 0));
+    ApplyToNative();
+}

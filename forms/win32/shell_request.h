@@ -1,0 +1,6 @@
+// The shell request the program makes: the real ShellExecuteA.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>

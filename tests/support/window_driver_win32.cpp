@@ -1,0 +1,180 @@
+// The Win32 driver: mouse and key messages posted to the native controls and
+// handled by the program's own loop (the dialog manager included), as input
+// from the keyboard and mouse would be.
+#include <windows.h>
+
+#include <string>
+
+#include "edit_text.h"
+#include "tests/support/window_driver.h"
+#include "win32_native.h"
+
+namespace driver {
+namespace {
+
+HWND WindowOf(TForm& form) { return form.Handle(); }
+
+HWND Target(TForm& form)
+{
+    const HWND focus = GetFocus();
+    return focus ? focus : WindowOf(form);
+}
+
+// The keyboard state the handlers read with GetKeyState, for the keys held
+// down while `action` runs; released again afterwards.
+template <class F>
+void WithKeysDown(std::initializer_list<BYTE> keys, F action)
+{
+    BYTE state[256];
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), held);
+    for (const BYTE key : keys)
+        held[key] |= 0x80;
+    SetKeyboardState(held);
+    action();
+    SetKeyboardState(state);
+}
+
+LPARAM KeyData(UINT vk, bool up, bool extended)
+{
+    LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
+    if (extended)
+        data |= 1 << 24;
+    if (up)
+        data |= (1u << 30) | (1u << 31);
+    return data;
+}
+
+// A key going down and up, the way the program's loop receives it.
+void PressVirtualKey(TForm& form, UINT vk, bool extended = false)
+{
+    PostMessageW(Target(form), WM_KEYDOWN, vk, KeyData(vk, false, extended));
+    Flush();
+    PostMessageW(Target(form), WM_KEYUP, vk, KeyData(vk, true, extended));
+    Flush();
+}
+
+} // namespace
+
+void ShowAndActivate(TForm& form)
+{
+    form.Show();
+    const HWND hwnd = WindowOf(form);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    // Wine maps the window through the X server: wait, within reason, for
+    // it to be active with its first focus.
+    for (int i = 0; i < 500 && !(GetActiveWindow() == hwnd && GetFocus() && IsChild(hwnd, GetFocus())); ++i) {
+        Flush();
+        Sleep(10);
+    }
+    Flush();
+}
+
+void Flush()
+{
+    // Twice: handling a message may post more (focus and paint messages).
+    for (int round = 0; round < 2; ++round)
+        backend::ProcessMessages();
+}
+
+void Click(TControl& control)
+{
+    const HWND hwnd = control.Native()->hwnd;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
+    PostMessageW(hwnd, WM_MOUSEMOVE, 0, at);
+    PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Flush();
+    PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+    Flush();
+}
+
+void PressKey(TForm& form, Key key)
+{
+    switch (key) {
+    case Key::Return: PressVirtualKey(form, VK_RETURN); break;
+    case Key::Space: PressVirtualKey(form, VK_SPACE); break;
+    case Key::Tab: PressVirtualKey(form, VK_TAB); break;
+    case Key::BackTab: WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { PressVirtualKey(form, VK_TAB); }); break;
+    case Key::CtrlEnd: WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, VK_END, true); }); break;
+    }
+}
+
+void Type(TForm& form, const std::string& text)
+{
+    for (const wchar_t c : Widen(text)) {
+        if (c == L'\n') {
+            // Return goes down and up; the loop's translation makes the character.
+            PressVirtualKey(form, VK_RETURN);
+        } else {
+            // What the loop's translation makes of a key press.
+            PostMessageW(Target(form), WM_CHAR, c, 1);
+            Flush();
+        }
+    }
+}
+
+TControl* Focused(TForm& form)
+{
+    const HWND focus = GetFocus();
+    for (TControl* control : form.Controls())
+        if (control->Native() && control->Native()->hwnd == focus)
+            return control;
+    return nullptr;
+}
+
+std::string WindowTitle(TForm& form)
+{
+    const HWND hwnd = WindowOf(form);
+    std::wstring title(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(hwnd, title.data(), static_cast<int>(title.size()))));
+    return Narrow(title);
+}
+
+TRect NativeBounds(TControl& control)
+{
+    const NativeControl& native = *control.Native();
+    const HWND form = native.form->Handle();
+    RECT r{};
+    GetWindowRect(native.hwnd, &r);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    // Undocked controls are measured from the content's origin, which is
+    // scrolled up and left by the scroll bars' positions.
+    if (control.Align() == alNone) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_POS;
+        const int x = GetScrollInfo(form, SB_HORZ, &si) ? si.nPos : 0;
+        si.nPos = 0;
+        const int y = GetScrollInfo(form, SB_VERT, &si) ? si.nPos : 0;
+        OffsetRect(&r, x, y);
+    }
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void ResizeClient(TForm& form, int width, int height)
+{
+    // The client area is what the frame and the scroll bars leave; grow the
+    // window by what is missing until it has the size asked for.
+    const HWND hwnd = WindowOf(form);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        RECT window{}, client{};
+        GetWindowRect(hwnd, &window);
+        GetClientRect(hwnd, &client);
+        if (client.right == width && client.bottom == height)
+            break;
+        SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left + width - client.right,
+                     window.bottom - window.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Flush();
+    }
+    Flush();
+}
+
+bool HorizontalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_HSCROLL; }
+
+bool VerticalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_VSCROLL; }
+
+} // namespace driver
