@@ -10,6 +10,11 @@ cmake --preset linux
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
 
+# The same native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
 # The Windows program, cross-built; cmake/wine-run.sh runs its tests under Wine.
 tools/setup.sh windows
 cmake --preset win32
