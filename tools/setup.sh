@@ -5,8 +5,9 @@
 set -euo pipefail
 
 want=${1:-native}
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev googletest libgtest-dev
-          libbenchmark-dev xvfb xauth x11-utils xdotool fonts-liberation2 imagemagick)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev googletest libgtest-dev
+          libbenchmark-dev xvfb xauth x11-utils xdotool fonts-liberation2 imagemagick
+          clang libclang-rt-14-dev time)
 if [ "$want" = windows ]; then
   # The posix-threads compiler is the one cmake/mingw-w64-i686.cmake uses.
   # wine and wine32 are all a 32-bit prefix needs, recommends or not.

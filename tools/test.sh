@@ -15,6 +15,11 @@ cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
+# The layout reader under libFuzzer, for a bounded time.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-60}"
+
 # The Windows program, cross-built; cmake/wine-run.sh runs its tests under Wine.
 tools/setup.sh windows
 cmake --preset win32

@@ -7,9 +7,11 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner)
+TForm1::TForm1(TComponent* Owner) : TForm1(Owner, kU_QuillopLayout) {}
+
+TForm1::TForm1(TComponent* Owner, std::string_view layout) : TForm(Owner)
 {
-    LoadLayout(kU_QuillopLayout, {ClassName,
+    LoadLayout(layout, {ClassName,
                                   {Field("Button1", Button1), Field("Memo1", Memo1), Field("Memo2", Memo2),
                                    Field("Button2", Button2), Field("Memo3", Memo3),
                                    Field("StaticText1", StaticText1)},
@@ -25,4 +27,5 @@ void TForm1::Button2Click(TObject*) { SearchCoefficientPairs(Memo2->Lines); }
 // Whether the browser could be started is not the window's business: the
 // result is deliberately not looked at.
 void TForm1::StaticText1Click(TObject*) { ShellExecuteA(Handle(), "open", kMakerUrl, nullptr, nullptr, SW_SHOWNORMAL); }
+
 const char* const kMakerUrl = QUILLOP_MAKER_URL;

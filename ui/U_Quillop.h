@@ -8,7 +8,10 @@
 class TForm1 : public TForm {
 public:
     static constexpr const char* ClassName = "TForm1";
+    // From the layout built into the program.
     explicit TForm1(TComponent* Owner);
+    // From another layout text, as a tool that checks layouts does.
+    TForm1(TComponent* Owner, std::string_view layout);
 
     TButton* Button1 = nullptr;
     TMemo* Memo1 = nullptr;
