@@ -12,11 +12,36 @@ namespace {
 // sends for Return and Escape.
 constexpr int kFirstChildId = 100;
 
+// Posted to a memo when text is waiting to be appended.
+constexpr UINT kAppendPending = WM_APP + 1;
+
+// Under Wine an EDIT control with a scroll bar takes about 10 ms for every
+// change, so text appended by one handler goes in at once, when the message
+// loop next runs or something reads the control, whichever comes first.
+void AppendPending(NativeControl& native)
+{
+    if (native.pendingAppend.empty())
+        return;
+    const std::wstring text = std::move(native.pendingAppend);
+    native.pendingAppend.clear();
+    const int end = GetWindowTextLengthW(native.hwnd);
+    SendMessageW(native.hwnd, EM_SETSEL, end, end);
+    SendMessageW(native.hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 // The EDIT control asks for every key in a dialog-style loop; it keeps
 // Return (a new line) but gives Tab back so Tab leaves the memo.
 LRESULT CALLBACK MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     NativeControl* native = NativeOf(hwnd);
+    if (!native)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == kAppendPending) {
+        AppendPending(*native);
+        return 0;
+    }
+    // Whatever the control does next sees the whole text.
+    AppendPending(*native);
     LRESULT result = CallWindowProcW(native->originalProc, hwnd, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
@@ -26,7 +51,12 @@ LRESULT CALLBACK MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-HWND EditOf(const NativeControl* native) { return native->hwnd; }
+// The memo's EDIT control, with any appended text in it.
+HWND EditOf(NativeControl* native)
+{
+    AppendPending(*native);
+    return native->hwnd;
+}
 
 int EditLength(HWND edit) { return GetWindowTextLengthW(edit); }
 
@@ -160,18 +190,25 @@ void TMemo::CreateNative(TForm& form)
 
 std::string TMemo::NativeText() const { return FromEditText(EditText(EditOf(native_.get()))); }
 
-void TMemo::NativeSetText(const std::string& text) { SetWindowTextW(EditOf(native_.get()), ToEditText(text).c_str()); }
+void TMemo::NativeSetText(const std::string& text)
+{
+    native_->pendingAppend.clear();
+    SetWindowTextW(native_->hwnd, ToEditText(text).c_str());
+}
 
+// Selects the end and replaces the selection with the text: the caret ends
+// after it and any selection is gone.
 void TMemo::NativeAppendText(const std::string& text)
 {
-    const HWND edit = EditOf(native_.get());
-    const int end = EditLength(edit);
-    SendMessageW(edit, EM_SETSEL, end, end);
-    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ToEditText(text).c_str()));
+    if (native_->pendingAppend.empty())
+        PostMessageW(native_->hwnd, kAppendPending, 0, 0);
+    native_->pendingAppend += ToEditText(text);
 }
 
 bool TMemo::NativeEndsWithLineBreak() const
 {
+    if (!native_->pendingAppend.empty())
+        return native_->pendingAppend.back() == L'\n';
     // The last line is empty only after a hard line break: a soft wrap always
     // carries at least one character onto the next line.
     const HWND edit = EditOf(native_.get());

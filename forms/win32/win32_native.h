@@ -23,6 +23,8 @@ struct NativeControl {
     TColor brushColor = 0;
     std::wstring captionShown;
     bool shownOnce = false;
+    // Memo text appended but not yet in the EDIT control (CRLF already).
+    std::wstring pendingAppend;
 };
 
 struct NativeForm {
