@@ -222,26 +222,76 @@ TEST_F(MainWindow, ScrollBarsShowOnlyBelowTheControlsExtent)
     }
 }
 
-// At 96 pixels per inch the window font becomes -14 (-17 * 96 / 120), whose
-// text is 16 pixels high: every control scales by 16/19 through its edges.
+// The layout is stored for 120 pixels per inch with a text height of 19. At
+// another resolution the window font scales by resolution/120, its text is
+// measured, and every control scales by that height/19 through its edges;
+// the strip's own font by the same ratio, its height following its text.
+struct Resolution {
+    int pixelsPerInch;
+    int fontHeight, textHeight, stripFontHeight, stripHeight;
+    TRect button1, memo1, memo2, button2, memo3;
+    TRect range;
+};
+
+const Resolution kResolutions[] = {
+    {96, -14, 16, -14, 20,
+     {20, 115, 63, 21}, {101, 115, 580, 101}, {101, 243, 580, 155}, {20, 243, 63, 21}, {101, 34, 580, 61},
+     {0, 0, 681, 398}},
+    {120, -17, 19, -17, 23,
+     {24, 136, 75, 25}, {120, 136, 689, 121}, {120, 288, 689, 185}, {24, 288, 75, 25}, {120, 40, 689, 73},
+     {0, 0, 809, 473}},
+    {144, -20, 22, -20, 26,
+     {28, 157, 87, 29}, {139, 157, 798, 141}, {139, 333, 798, 215}, {28, 333, 87, 29}, {139, 46, 798, 85},
+     {0, 0, 937, 548}},
+    {192, -27, 30, -27, 34,
+     {38, 215, 118, 39}, {189, 215, 1088, 191}, {189, 455, 1088, 292}, {38, 455, 118, 39}, {189, 63, 1088, 115},
+     {0, 0, 1277, 747}},
+};
+
+const Resolution* ResolutionOfThisScreen()
+{
+    for (const Resolution& r : kResolutions)
+        if (r.pixelsPerInch == backend::ScreenPixelsPerInch())
+            return &r;
+    return nullptr;
+}
+
 TEST_F(MainWindow, LayoutIsScaledToTheScreen)
 {
-    if (backend::ScreenPixelsPerInch() != 96 || backend::MeasureTextHeight(form->Font()) != 16)
-        GTEST_SKIP() << "the table is for 96 pixels per inch with a 16-pixel text height";
-    EXPECT_EQ(form->Font().Height, -14);
+    const Resolution* r = ResolutionOfThisScreen();
+    if (!r)
+        GTEST_SKIP() << "no table for " << backend::ScreenPixelsPerInch() << " pixels per inch";
+    EXPECT_EQ(form->Font().Height, r->fontHeight);
+    EXPECT_EQ(backend::MeasureTextHeight(form->Font()), r->textHeight);
     const struct {
         TControl* control;
         TRect expected;
     } cases[] = {
-        {form->Button1, {20, 115, 63, 21}},  {form->Memo1, {101, 115, 580, 101}},
-        {form->Memo2, {101, 243, 580, 155}}, {form->Button2, {20, 243, 63, 21}},
-        {form->Memo3, {101, 34, 580, 61}},
+        {form->Button1, r->button1}, {form->Memo1, r->memo1}, {form->Memo2, r->memo2},
+        {form->Button2, r->button2}, {form->Memo3, r->memo3},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(driver::NativeBounds(*c.control), c.expected) << c.control->Name;
-    EXPECT_EQ(form->StaticText1->Font().Height, -14);
-    EXPECT_EQ(form->StaticText1->BoundsRect().Height, 16 + 4);
-    EXPECT_EQ(form->ScrollRange(), (TRect{0, 0, 681, 398}));
+    for (const auto& c : cases) {
+        const TRect got = driver::NativeBounds(*c.control);
+        EXPECT_EQ(got, c.expected) << c.control->Name << " is at " << got.Left << "," << got.Top << " " << got.Width
+                                   << "x" << got.Height;
+    }
+    EXPECT_EQ(form->StaticText1->Font().Height, r->stripFontHeight);
+    EXPECT_EQ(form->StaticText1->BoundsRect().Height, r->stripHeight);
+    EXPECT_EQ(form->ScrollRange(), r->range);
+    // The outer size is stored, not scaled, so only the client's share of
+    // it decides where the strip docks.
+    EXPECT_EQ(form->BoundsRect().Width, 892);
+    EXPECT_EQ(form->BoundsRect().Height, 594);
+    EXPECT_EQ(driver::NativeBounds(*form->StaticText1),
+              (TRect{0, form->ClientHeight() - r->stripHeight, form->ClientWidth(), r->stripHeight}));
+}
+
+// Every caption is shown whole, at any resolution.
+TEST_F(MainWindow, NoCaptionIsClipped)
+{
+    for (TControl* control : {static_cast<TControl*>(form->Button1), static_cast<TControl*>(form->Button2),
+                              static_cast<TControl*>(form->StaticText1)})
+        EXPECT_TRUE(driver::CaptionFits(*control)) << control->Name << " clips \"" << control->Caption() << "\"";
 }
 
 } // namespace

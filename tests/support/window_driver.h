@@ -35,6 +35,9 @@ std::string WindowTitle(TForm& form);
 TRect NativeBounds(TControl& control);
 // Resizes the client area and waits for the layout to follow.
 void ResizeClient(TForm& form, int width, int height);
+// Whether the control's caption, in its font, fits inside the area where
+// the control draws text.
+bool CaptionFits(TControl& control);
 bool HorizontalScrollBarShown(TForm& form);
 bool VerticalScrollBarShown(TForm& form);
 

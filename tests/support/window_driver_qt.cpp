@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -94,6 +97,20 @@ void ResizeClient(TForm& form, int width, int height)
 {
     WindowOf(form)->resize(width, height);
     Flush();
+}
+
+bool CaptionFits(TControl& control)
+{
+    QWidget* widget = WidgetOf(control);
+    const QFontMetrics metrics(widget->font());
+    const QSize text = metrics.size(Qt::TextShowMnemonic, QString::fromStdString(control.Caption()));
+    QRect room = widget->contentsRect();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    return text.width() <= room.width() && text.height() <= room.height();
 }
 
 bool HorizontalScrollBarShown(TForm& form) { return ScrollAreaOf(form)->horizontalScrollBar()->isVisible(); }
