@@ -173,6 +173,42 @@ void ResizeClient(TForm& form, int width, int height)
     Flush();
 }
 
+bool CaptionFits(TControl& control)
+{
+    const HWND hwnd = control.Native()->hwnd;
+    std::wstring caption(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    caption.resize(static_cast<size_t>(GetWindowTextW(hwnd, caption.data(), static_cast<int>(caption.size()))));
+    RECT room{};
+    GetClientRect(hwnd, &room);
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    RECT text{0, 0, 0, 0};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    // A push button draws its caption inside its 3-D edge.
+    if (control.Native()->kind == NativeControl::Button)
+        InflateRect(&room, -2 * GetSystemMetrics(SM_CXEDGE), -2 * GetSystemMetrics(SM_CYEDGE));
+    return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
+}
+
+bool CaptionFits(TControl& control)
+{
+    const HWND hwnd = control.Native()->hwnd;
+    const HDC dc = GetDC(hwnd);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    RECT text{};
+    DrawTextW(dc, Widen(control.Caption()).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    RECT room{};
+    GetClientRect(hwnd, &room);
+    // A push button draws its text inside its raised edge.
+    if (control.Native()->kind == NativeControl::Button)
+        InflateRect(&room, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
+}
+
 bool HorizontalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_HSCROLL; }
 
 bool VerticalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_VSCROLL; }
