@@ -24,5 +24,10 @@ fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-60}"
 tools/setup.sh windows
 cmake --preset win32
 cmake --build --preset win32 -j "$jobs"
+
+# The packages; under CI the .deb is also installed and the installed
+# program started.
+tools/package.sh $([ "${CI:-}" = true ] && echo --install)
+
 ctest --preset win32 -j "$jobs"
 cmake/wine-run.sh --stop build/win32
