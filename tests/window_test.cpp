@@ -169,6 +169,30 @@ INSTANTIATE_TEST_SUITE_P(Typing, TypedText,
                                          TypedCase{"TwoLinesNoBreak", "a\nb", {"a", "b"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A megabyte pasted into each memo, a few words typed after it, then both
+// buttons: every character stays where it was put, and the answers follow.
+TEST_F(MainWindow, AMegabytePastedIntoEachMemoIsKept)
+{
+    std::string pasted;
+    for (int i = 0; pasted.size() < 1024 * 1024; ++i)
+        pasted += "line " + std::to_string(i) + " of pasted text, with  two spaces and a trailing one \n";
+    const std::string typed = "typed last";
+    for (TMemo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+        driver::Click(*memo);
+        driver::PressKey(*form, driver::Key::CtrlEnd);
+        driver::Paste(*form, pasted);
+        driver::Type(*form, typed);
+    }
+    driver::Click(*form->Button1);
+    driver::Click(*form->Button2);
+    EXPECT_TRUE(form->Memo1->Text() == Text(kFirstPuzzle) + pasted + typed + "\n" + Text(kTemperatures))
+        << "Memo1 holds " << form->Memo1->Text().size() << " bytes";
+    EXPECT_TRUE(form->Memo2->Text() == Text(kSecondPuzzle) + pasted + typed + "\n" + Text(kPairs))
+        << "Memo2 holds " << form->Memo2->Text().size() << " bytes";
+    EXPECT_TRUE(form->Memo3->Text() == Text(kIntroduction) + pasted + typed)
+        << "Memo3 holds " << form->Memo3->Text().size() << " bytes";
+}
+
 TEST_F(MainWindow, TabVisitsButtonsAndMemosInTabOrderButNeverTheStrip)
 {
     const std::vector<TControl*> forward = {form->Memo1, form->Memo2, form->Button2, form->Memo3, form->Button1};

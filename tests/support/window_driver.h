@@ -24,6 +24,9 @@ void PressKey(TForm& form, Key key);
 // Types `text` into the focused control character by character; '\n' is
 // the Return key.
 void Type(TForm& form, const std::string& text);
+// Puts `text` on the clipboard and pastes it into the focused control with
+// Ctrl+V.
+void Paste(TForm& form, const std::string& text);
 
 // The control that has the keyboard focus, or nullptr.
 TControl* Focused(TForm& form);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -73,6 +74,13 @@ void Type(TForm& form, const std::string& text)
         else
             QTest::keyClicks(FocusTarget(form), QString(QChar(c)));
     }
+    Flush();
+}
+
+void Paste(TForm& form, const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QTest::keyClick(FocusTarget(form), Qt::Key_V, Qt::ControlModifier);
     Flush();
 }
 

@@ -117,6 +117,20 @@ void Type(TForm& form, const std::string& text)
     }
 }
 
+void Paste(TForm& form, const std::string& text)
+{
+    // The clipboard holds Windows text: UTF-16 with CRLF line breaks.
+    const std::wstring clip = ToEditText(text);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (clip.size() + 1) * sizeof(wchar_t));
+    std::copy(clip.c_str(), clip.c_str() + clip.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    OpenClipboard(WindowOf(form));
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory); // the clipboard owns it now
+    CloseClipboard();
+    WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, 'V'); });
+}
+
 TControl* Focused(TForm& form)
 {
     const HWND focus = GetFocus();
@@ -189,23 +203,6 @@ bool CaptionFits(TControl& control)
     // A push button draws its caption inside its 3-D edge.
     if (control.Native()->kind == NativeControl::Button)
         InflateRect(&room, -2 * GetSystemMetrics(SM_CXEDGE), -2 * GetSystemMetrics(SM_CYEDGE));
-    return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
-}
-
-bool CaptionFits(TControl& control)
-{
-    const HWND hwnd = control.Native()->hwnd;
-    const HDC dc = GetDC(hwnd);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
-    RECT text{};
-    DrawTextW(dc, Widen(control.Caption()).c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    RECT room{};
-    GetClientRect(hwnd, &room);
-    // A push button draws its text inside its raised edge.
-    if (control.Native()->kind == NativeControl::Button)
-        InflateRect(&room, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
 }
 
