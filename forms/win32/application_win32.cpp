@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -156,3 +159,22 @@ void ShowFatalError(const std::string& message)
 }
 
 } // namespace backend
+
+// Replaces libstdc++'s handler for an exception nothing caught: that one
+// prints a demangled type name to a console a GUI program does not have,
+// and its demangler is a fifth of the program's size.
+namespace __gnu_cxx {
+void __verbose_terminate_handler()
+{
+    if (const std::exception_ptr error = std::current_exception()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Quillop: stopped by an uncaught exception: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Quillop: stopped by an uncaught exception\n");
+        }
+    }
+    std::abort();
+}
+} // namespace __gnu_cxx
