@@ -67,6 +67,24 @@ TEST_F(MainWindow, StartsWithItsStoredTexts)
     EXPECT_NE(form->StaticText1->Caption().find(kMakerUrl), std::string::npos) << form->StaticText1->Caption();
 }
 
+TEST_F(MainWindow, StripIsABlueBoldUnderlinedCentredLink)
+{
+    const TStaticText& strip = *form->StaticText1;
+    EXPECT_EQ(strip.Font().Color, clBlue);
+    EXPECT_EQ(strip.Font().Style, unsigned{fsBold | fsUnderline});
+    EXPECT_EQ(strip.Font().Name, "Arial");
+    EXPECT_EQ(strip.Alignment(), taCenter);
+    EXPECT_EQ(strip.Cursor(), crHandPoint);
+    EXPECT_EQ(strip.Align(), alBottom);
+    EXPECT_FALSE(strip.TabStop());
+    EXPECT_EQ(form->Memo3->Color(), 14548991);
+    EXPECT_EQ(form->Memo1->ScrollBars(), ssVertical);
+    EXPECT_EQ(form->Memo2->ScrollBars(), ssNone);
+    for (TControl* control : {static_cast<TControl*>(form->Button1), static_cast<TControl*>(form->Memo1),
+                              static_cast<TControl*>(form->Memo2), static_cast<TControl*>(form->Memo3)})
+        EXPECT_EQ(control->Font(), form->Font()) << control->Name << " should use the window font";
+}
+
 } // namespace
 
 namespace driver {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program on its own Xvfb, as a user would start it, and
-# checks that its window maps with its title and outer size, and that
+# checks that its window maps with its title and outer size, centred on the
+# 1280x1024 screen, and that
 # closing the window ends the program cleanly.
 #   program_under_xvfb.sh PROGRAM PROBE
 set -euo pipefail
@@ -22,7 +23,7 @@ app=$!
 
 size=$("$probe" "$title")
 echo "window mapped: $size"
-[ "$size" = "892x594" ] || { echo "expected the stored outer size 892x594"; exit 1; }
+[ "$size" = "892x594+194+215" ] || { echo "expected the stored outer size 892x594, centred at 194,215"; exit 1; }
 
 "$probe" "$title" --close >/dev/null
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done

@@ -1,5 +1,5 @@
 // Finds a program's mapped top-level window by its title on the X display,
-// prints its size, and can ask it to close as a window manager would.
+// prints its size and position on the screen, and can ask it to close as a window manager would.
 //   x11_window_probe TITLE [--close]
 // Exits 0 when found (and asked to close), 1 when no such window appeared
 // within 20 seconds.
@@ -87,7 +87,10 @@ int main(int argc, char** argv)
     }
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
-    std::printf("%dx%d\n", attributes.width, attributes.height);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    std::printf("%dx%d+%d+%d\n", attributes.width, attributes.height, x, y);
     if (argc > 2 && std::strcmp(argv[2], "--close") == 0) {
         XEvent event{};
         event.xclient.type = ClientMessage;
