@@ -202,7 +202,7 @@ bool CaptionFits(TControl& control)
     ReleaseDC(hwnd, dc);
     // A push button draws its caption inside its 3-D edge.
     if (control.Native()->kind == NativeControl::Button)
-        InflateRect(&room, -2 * GetSystemMetrics(SM_CXEDGE), -2 * GetSystemMetrics(SM_CYEDGE));
+        InflateRect(&room, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
 }
 
