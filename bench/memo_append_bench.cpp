@@ -38,7 +38,7 @@ void BM_ClickAtLines(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ClickAtLines)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickAtLines)->Name("Button1ClickWithMemo1Lines")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
