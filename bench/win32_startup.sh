@@ -12,7 +12,9 @@ mkdir -p "$out"
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target Quillop window_test >/dev/null
-i686-w64-mingw32-g++-posix -Os -static -mwindows -Wl,--gc-sections bench/least_win32.cpp -o "$out/least_win32.exe"
+# The same compiler, linker and flags as Quillop.exe (cmake/mingw-w64-i686.cmake).
+i686-w64-mingw32-g++-win32 -specs=cmake/mingw-w64-lld.specs -fno-use-linker-plugin -Os -ffunction-sections \
+  -fdata-sections -static -mwindows -Wl,--gc-sections bench/least_win32.cpp -o "$out/least_win32.exe"
 i686-w64-mingw32-strip -o "$out/Quillop.stripped.exe" "$build/ui/Quillop.exe"
 i686-w64-mingw32-strip -o "$out/least_win32.stripped.exe" "$out/least_win32.exe"
 

@@ -8,11 +8,29 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(QUILLOP_MINGW_TRIPLE i686-w64-mingw32)
 
-# The -posix variant: GoogleTest needs std::mutex and std::condition_variable,
-# which GCC 12's win32 thread model does not provide.
-find_program(CMAKE_C_COMPILER   ${QUILLOP_MINGW_TRIPLE}-gcc-posix REQUIRED)
-find_program(CMAKE_CXX_COMPILER ${QUILLOP_MINGW_TRIPLE}-g++-posix REQUIRED)
+# The win32 thread model: its runtime uses Windows' own threads and locks, so
+# no winpthread (about 27 KB) goes into every program. GCC 12 gives that
+# model no std::mutex; GoogleTest gets the one class it needs it for from
+# tests/win32/gtest_custom.
+find_program(QUILLOP_MINGW_CC  ${QUILLOP_MINGW_TRIPLE}-gcc-win32 REQUIRED)
+find_program(QUILLOP_MINGW_CXX ${QUILLOP_MINGW_TRIPLE}-g++-win32 REQUIRED)
+# A build folder keeps the compiler and flags it was first configured with.
+if(DEFINED CACHE{CMAKE_CXX_COMPILER} AND NOT "$CACHE{CMAKE_CXX_COMPILER}" STREQUAL QUILLOP_MINGW_CXX)
+  message(FATAL_ERROR "This build folder was configured with $CACHE{CMAKE_CXX_COMPILER}, not "
+                      "${QUILLOP_MINGW_CXX}: configure it afresh, e.g. cmake --preset win32 --fresh")
+endif()
+set(CMAKE_C_COMPILER   ${QUILLOP_MINGW_CC})
+set(CMAKE_CXX_COMPILER ${QUILLOP_MINGW_CXX})
 find_program(CMAKE_RC_COMPILER  ${QUILLOP_MINGW_TRIPLE}-windres REQUIRED)
+
+# LLVM's linker, not GNU ld. GNU ld's PE script keeps every .eh_frame section
+# and so every function that has unwind information: --gc-sections dropped
+# next to nothing of libstdc++, whose whole string classes stayed in (about
+# 90 KB). lld drops a function's unwind information with the function.
+# Debian's GCC has GNU ld's path built in, which -fuse-ld does not override;
+# a specs file names the linker instead, and lld cannot load GCC's LTO plugin.
+find_program(QUILLOP_LLD ld.lld REQUIRED)
+set(QUILLOP_LINK_WITH_LLD "-specs=${CMAKE_CURRENT_LIST_DIR}/mingw-w64-lld.specs -fno-use-linker-plugin")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QUILLOP_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -20,10 +38,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Link the C and C++ runtimes and winpthread into each program, so a .exe
+# Link the C and C++ runtimes into each program, so a .exe
 # needs only the DLLs Windows itself ships.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++")
 
 # With the runtimes linked in, size matters: each function in a section of
 # its own lets the linker drop what nothing calls; -Os over -O2 saves a tenth.

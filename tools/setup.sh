@@ -9,9 +9,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev goo
           libbenchmark-dev xvfb xauth x11-utils xdotool fonts-liberation2 imagemagick
           clang libclang-rt-14-dev time)
 if [ "$want" = windows ]; then
-  # The posix-threads compiler is the one cmake/mingw-w64-i686.cmake uses.
-  # wine and wine32 are all a 32-bit prefix needs, recommends or not.
-  packages+=(g++-mingw-w64-i686-posix wine wine32:i386)
+  # The win32-threads compiler and LLVM's linker are what
+  # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix
+  # needs, recommends or not.
+  packages+=(g++-mingw-w64-i686-win32 lld wine wine32:i386)
 fi
 
 sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -162,18 +162,21 @@ void ShowFatalError(const std::string& message)
 
 // Replaces libstdc++'s handler for an exception nothing caught: that one
 // prints a demangled type name to a console a GUI program does not have,
-// and its demangler is a fifth of the program's size.
+// and its demangler is a fifth of the program's size. fputs, not fprintf:
+// MinGW's own printf, with its floating-point formatting, is another 28 KB.
 namespace __gnu_cxx {
 void __verbose_terminate_handler()
 {
     if (const std::exception_ptr error = std::current_exception()) {
+        std::fputs("Quillop: stopped by an uncaught exception", stderr);
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Quillop: stopped by an uncaught exception: %s\n", e.what());
+            std::fputs(": ", stderr);
+            std::fputs(e.what(), stderr);
         } catch (...) {
-            std::fprintf(stderr, "Quillop: stopped by an uncaught exception\n");
         }
+        std::fputs("\n", stderr);
     }
     std::abort();
 }
