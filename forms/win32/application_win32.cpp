@@ -16,6 +16,19 @@ namespace {
 std::vector<HWND> formWindows;
 bool classRegistered = false;
 
+struct SharedFont {
+    TFont font;
+    HFONT handle;
+    int users;
+};
+std::vector<SharedFont> sharedFonts;
+
+// What a font object is made from; the colour is the control's business.
+bool SameFace(const TFont& a, const TFont& b)
+{
+    return a.Name == b.Name && a.Height == b.Height && a.Charset == b.Charset && a.Style == b.Style;
+}
+
 // A screen DC for measuring, released on every path.
 class ScreenDC {
 public:
@@ -43,12 +56,31 @@ HBRUSH BrushFor(TColor color, bool& owned)
     return owned ? CreateSolidBrush(ToColorRef(color)) : GetSysColorBrush(SystemColorIndex(color));
 }
 
-HFONT ToHFont(const TFont& font)
+HFONT AcquireFont(const TFont& font)
 {
-    return CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+    for (SharedFont& shared : sharedFonts)
+        if (SameFace(shared.font, font)) {
+            ++shared.users;
+            return shared.handle;
+        }
+    const HFONT handle = CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
                        (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0, (font.Style & fsStrikeOut) != 0,
                        static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str());
+    sharedFonts.push_back({font, handle, 1});
+    return handle;
+}
+
+void ReleaseFont(HFONT font)
+{
+    for (auto it = sharedFonts.begin(); it != sharedFonts.end(); ++it)
+        if (it->handle == font) {
+            if (--it->users == 0) {
+                DeleteObject(font);
+                sharedFonts.erase(it);
+            }
+            return;
+        }
 }
 
 void RegisterFormWindow(HWND hwnd) { formWindows.push_back(hwnd); }
@@ -81,12 +113,12 @@ int ScreenPixelsPerInch()
 int MeasureTextHeight(const TFont& font)
 {
     ScreenDC dc;
-    const HFONT hfont = ToHFont(font);
+    const HFONT hfont = AcquireFont(font);
     const HGDIOBJ old = SelectObject(dc, hfont);
     SIZE size{};
     GetTextExtentPoint32W(dc, L"0", 1, &size);
     SelectObject(dc, old);
-    DeleteObject(hfont);
+    ReleaseFont(hfont);
     return size.cy;
 }
 

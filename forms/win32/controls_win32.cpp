@@ -86,16 +86,28 @@ NativeControl* NativeOf(HWND hwnd)
     return hwnd ? reinterpret_cast<NativeControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
 }
 
+TRect PlaceOf(const TControl& control, const TForm& form)
+{
+    const NativeForm* native = form.NativeWindow();
+    const bool scrolled = control.Align() == alNone && native;
+    const TRect& r = control.BoundsRect();
+    return {r.Left - (scrolled ? native->scrollX : 0), r.Top - (scrolled ? native->scrollY : 0), r.Width, r.Height};
+}
+
+// Created where it belongs and with its caption: under Wine an EDIT control
+// resized from nothing lays itself out again, a few milliseconds each.
 NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind kind, const wchar_t* className,
-                           DWORD style, DWORD exStyle)
+                           DWORD style, DWORD exStyle, const std::wstring& caption)
 {
     const HWND parent = form.Handle();
     int id = kFirstChildId;
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         ++id;
-    const HWND hwnd = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0,
-                                      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                      GetModuleHandleW(nullptr), nullptr);
+    const TRect r = PlaceOf(control, form);
+    const HWND hwnd = CreateWindowExW(exStyle, className, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                      r.Left, r.Top, r.Width, r.Height, parent,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                      nullptr);
     if (!hwnd)
         throw std::runtime_error("cannot create the window of '" + control.Name + "' (error " +
                                  std::to_string(GetLastError()) + ")");
@@ -104,6 +116,8 @@ NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind k
     native->control = &control;
     native->form = &form;
     native->kind = kind;
+    native->placed = r;
+    native->captionShown = caption;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
     return native;
 }
@@ -120,7 +134,7 @@ void NativeControlDeleter::operator()(NativeControl* native) const
         DestroyWindow(native->hwnd);
     }
     if (native->font)
-        DeleteObject(native->font);
+        ReleaseFont(native->font);
     if (native->brush && native->ownsBrush)
         DeleteObject(native->brush);
     delete native;
@@ -131,19 +145,19 @@ void TControl::ApplyToNative()
     if (!native_)
         return;
     NativeControl& n = *native_;
-    const NativeForm* form = n.form->NativeWindow();
-    // Undocked controls sit on the scrolled content, docked ones on the client.
-    const int dx = align_ == alNone && form ? form->scrollX : 0;
-    const int dy = align_ == alNone && form ? form->scrollY : 0;
-    SetWindowPos(n.hwnd, nullptr, bounds_.Left - dx, bounds_.Top - dy, bounds_.Width, bounds_.Height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Each layout pass places every control again; most have not moved.
+    const TRect place = PlaceOf(*this, *n.form);
+    if (!(place == n.placed)) {
+        SetWindowPos(n.hwnd, nullptr, place.Left, place.Top, place.Width, place.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+        n.placed = place;
+    }
     if (!n.shownOnce || !(n.fontShown == font_)) {
         const HFONT old = n.font;
-        n.font = ToHFont(font_);
+        n.font = AcquireFont(font_);
         n.fontShown = font_;
         SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.font), TRUE);
         if (old)
-            DeleteObject(old);
+            ReleaseFont(old);
     }
     if (!n.shownOnce || n.brushColor != color_) {
         if (n.brush && n.ownsBrush)
@@ -155,7 +169,7 @@ void TControl::ApplyToNative()
     // A memo's caption is not its text.
     if (n.kind != NativeControl::Edit) {
         std::wstring caption = Widen(caption_);
-        if (!n.shownOnce || caption != n.captionShown) {
+        if (caption != n.captionShown) {
             SetWindowTextW(n.hwnd, caption.c_str());
             n.captionShown = std::move(caption);
         }
@@ -165,7 +179,8 @@ void TControl::ApplyToNative()
 
 void TButton::CreateNative(TForm& form)
 {
-    native_.reset(CreateChild(*this, form, NativeControl::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0));
+    native_.reset(
+        CreateChild(*this, form, NativeControl::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, Widen(Caption())));
     ApplyToNative();
 }
 
@@ -176,7 +191,7 @@ void TMemo::CreateNative(TForm& form)
         style |= WS_VSCROLL;
     if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
         style |= WS_HSCROLL; // lines still wrap: no ES_AUTOHSCROLL
-    native_.reset(CreateChild(*this, form, NativeControl::Edit, L"EDIT", style, WS_EX_CLIENTEDGE));
+    native_.reset(CreateChild(*this, form, NativeControl::Edit, L"EDIT", style, WS_EX_CLIENTEDGE, {}));
     const HWND edit = native_->hwnd;
     // The default limit (about 30,000 characters) would drop answers after a
     // few hundred clicks; 0 lifts it to the largest the control takes.
@@ -238,6 +253,6 @@ void TStaticText::CreateNative(TForm& form)
 {
     DWORD style = SS_NOTIFY;
     style |= alignment_ == taCenter ? SS_CENTER : alignment_ == taRightJustify ? SS_RIGHT : SS_LEFT;
-    native_.reset(CreateChild(*this, form, NativeControl::Static, L"STATIC", style, 0));
+    native_.reset(CreateChild(*this, form, NativeControl::Static, L"STATIC", style, 0, Widen(Caption())));
     ApplyToNative();
 }

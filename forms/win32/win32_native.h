@@ -15,8 +15,9 @@ struct NativeControl {
     Kind kind = Button;
     WNDPROC originalProc = nullptr; // the EDIT class's own, under our subclass
     // What was last pushed to the window, so a move does not recreate the
-    // font or reset the caption.
-    HFONT font = nullptr;
+    // font or reset the caption, and an unchanged place is not set again.
+    TRect placed;
+    HFONT font = nullptr; // shared: AcquireFont, ReleaseFont
     TFont fontShown;
     HBRUSH brush = nullptr;
     bool ownsBrush = false;
@@ -45,12 +46,19 @@ COLORREF ToColorRef(TColor color);
 // A brush of the colour: the system's shared one for system colours (not
 // to be deleted, `owned` false), else a new one (`owned` true).
 HBRUSH BrushFor(TColor color, bool& owned);
-HFONT ToHFont(const TFont& font);
+// One font object per typeface, size and style, shared by the controls
+// that show it; each Acquire is matched by a Release.
+HFONT AcquireFont(const TFont& font);
+void ReleaseFont(HFONT font);
 // The control that owns this child window, or nullptr when it is not one of ours.
 NativeControl* NativeOf(HWND hwnd);
-// Creates a child window of the form's and adopts it as the control's.
+// Where a control's window goes in the form's client area: undocked
+// controls sit on the scrolled content, docked ones on the client.
+TRect PlaceOf(const TControl& control, const TForm& form);
+// Creates a child window of the form's, in its place and with its caption,
+// and adopts it as the control's.
 NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind kind, const wchar_t* className,
-                           DWORD style, DWORD exStyle);
+                           DWORD style, DWORD exStyle, const std::wstring& caption);
 // The form window's class name, registered by InitializeApplication.
 extern const wchar_t* const kFormClassName;
 // Top-level windows of live forms, for the message loop's dialog handling.
