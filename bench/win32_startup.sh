@@ -33,6 +33,9 @@ trap 'wineserver -k >/dev/null 2>&1; kill $xvfb 2>/dev/null' EXIT
 sleep 1
 wineserver -p   # warm: the server stays between runs
 wine cmd /c exit >/dev/null 2>&1 || true
+# Managed windows, as on a desktop, even in a copy of the tests' prefix
+# (cmake/wine-run.sh makes those unmanaged on its own Xvfb).
+wine reg.exe delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
 
 # One start: prints "milliseconds peak_kB" once the window with this title is mapped.
 start_once() {  # $1 program, $2 title

@@ -44,7 +44,7 @@ set_paths() {
 ensure_prefix() {
   [ -f "$S/prefix.ready" ] && return 0
   wineserver -k >/dev/null 2>&1
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" "$S/managed"
   echo "wine-run: creating the Wine prefix $WINEPREFIX" >&2
   # Without a display: the first boot opens no windows then.
   if ! (unset DISPLAY
@@ -123,6 +123,23 @@ keeper() {
 
   wineserver -k >/dev/null 2>&1   # a leftover server would not stay up
   wineserver -p || fail "wineserver -p failed"
+
+  # With no window manager, Wine waits 2 s for one whenever a window is
+  # hidden or destroyed; on an Xvfb of our own its windows are unmanaged
+  # instead. On a real display (tools/run.sh --windows, or tests run with
+  # DISPLAY set) the desktop's manager handles them as usual. The setting is
+  # kept in the prefix: set or removed when the kind of display changes.
+  local managed=default
+  [ -n "$xvfb_pid" ] && managed=N
+  if [ "$(cat "$S/managed" 2>/dev/null)" != "$managed" ]; then
+    if [ "$managed" = N ]; then
+      wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f ||
+        fail "could not make the windows unmanaged"
+    else
+      wine reg.exe delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f   # fails when it was never set
+    fi
+    echo "$managed" >"$S/managed"
+  fi
   # Wine's own services start with the session's first program and keep that
   # program's stderr; let them get the log, not a test's output.
   wine cmd.exe /c exit || fail "wine does not start"
