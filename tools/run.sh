@@ -23,6 +23,9 @@ case "${1:-}" in
     tools/setup.sh windows
     cmake --preset win32 >/dev/null
     cmake --build --preset win32 -j "$jobs" --target Quillop
+    # A test session left running has an invisible display of its own; end
+    # it so the window comes to this one.
+    cmake/wine-run.sh --stop build/win32
     exec cmake/wine-run.sh build/win32/ui/Quillop.exe
     ;;
   *)
