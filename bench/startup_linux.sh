@@ -33,10 +33,21 @@ measure() {
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
 printf '%-10s %12s %14s\n' program "map (ms)" "peak RSS (KiB)"
-for spec in "Quillop|$build/ui/Quillop|Quillop - \"Quillop\"" "minimal|$build/bench/minimal_qt|Minimal"; do
+programs=("Quillop|$build/ui/Quillop|Quillop - \"Quillop\"" "minimal|$build/bench/minimal_qt|Minimal")
+for spec in "${programs[@]}"; do
   IFS='|' read -r name program title <<<"$spec"
-  : >"$work/samples"
   measure "$program" "$title" >/dev/null # warm the caches
-  for _ in $(seq "$runs"); do measure "$program" "$title" >>"$work/samples"; done
-  printf '%-10s %12s %14s\n' "$name" "$(cut -d' ' -f1 "$work/samples" | median)" "$(cut -d' ' -f2 "$work/samples" | median)"
+  : >"$work/$name"
+done
+# Interleaved, so a machine that speeds up or slows down during the run
+# weighs on both alike.
+for _ in $(seq "$runs"); do
+  for spec in "${programs[@]}"; do
+    IFS='|' read -r name program title <<<"$spec"
+    measure "$program" "$title" >>"$work/$name"
+  done
+done
+for spec in "${programs[@]}"; do
+  IFS='|' read -r name program title <<<"$spec"
+  printf '%-10s %12s %14s\n' "$name" "$(cut -d' ' -f1 "$work/$name" | median)" "$(cut -d' ' -f2 "$work/$name" | median)"
 done
