@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/memo_text.h"
-#include "tests/support/window_driver.h"
-#include "ui/U_Quillop.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 
@@ -38,22 +37,13 @@ Lines operator+(Lines a, const Lines& b)
 
 std::string Text(const Lines& lines) { return JoinLines(lines); }
 
-class MainWindow : public testing::Test {
+class MainWindow : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        form = new TForm1(Application);
-        driver::ShowAndActivate(*form);
-    }
-    void TearDown() override { delete form; }
-
     // Memo1, Memo2 and Memo3 as they stand.
     std::vector<std::string> MemoTexts() const
     {
         return {form->Memo1->Text(), form->Memo2->Text(), form->Memo3->Text()};
     }
-
-    TForm1* form = nullptr;
 };
 
 TEST_F(MainWindow, StartsWithItsStoredTexts)

@@ -13,8 +13,7 @@
 #include <unistd.h>
 
 #include "shell_request.h"
-#include "tests/support/window_driver.h"
-#include "ui/U_Quillop.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +50,7 @@ int ZombieChildren()
 }
 
 // Puts a stand-in `xdg-open` first on PATH for the test's duration.
-class StripClick : public testing::Test {
+class StripClick : public MainWindowFixture {
 protected:
     void SetUp() override
     {
@@ -59,12 +58,11 @@ protected:
         fs::create_directories(bin);
         record = bin / "opened";
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        form = new TForm1(Application);
-        driver::ShowAndActivate(*form);
+        MainWindowFixture::SetUp();
     }
     void TearDown() override
     {
-        delete form;
+        MainWindowFixture::TearDown();
         setenv("PATH", oldPath.c_str(), 1);
         fs::remove_all(bin);
     }
@@ -106,7 +104,6 @@ protected:
 
     fs::path bin, record;
     std::string oldPath;
-    TForm1* form = nullptr;
 };
 
 TEST_F(StripClick, OpensExactlyTheMakersAddressAndLeavesNoZombie)

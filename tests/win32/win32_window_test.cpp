@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "edit_text.h"
-#include "tests/support/window_driver.h"
-#include "ui/U_Quillop.h"
+#include "tests/support/main_window_fixture.h"
 #include "win32_native.h"
 
 namespace {
@@ -47,16 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditConversion,
                                          ConversionCase{"NonAscii", "20 \xC2\xB0" "C\n\xE2\x82\xAC", L"20 \u00B0C\r\n\u20AC"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class Win32Window : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        form = new TForm1(Application);
-        driver::ShowAndActivate(*form);
-    }
-    void TearDown() override { delete form; }
-    TForm1* form = nullptr;
-};
+using Win32Window = MainWindowFixture;
 
 TEST_F(Win32Window, MemoTextIsCrlfInTheControlAndLfInTheProgram)
 {
