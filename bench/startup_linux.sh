@@ -34,20 +34,20 @@ median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v
 
 printf '%-10s %12s %14s\n' program "map (ms)" "peak RSS (KiB)"
 programs=("Quillop|$build/ui/Quillop|Quillop - \"Quillop\"" "minimal|$build/bench/minimal_qt|Minimal")
-for spec in "${programs[@]}"; do
-  IFS='|' read -r name program title <<<"$spec"
+for entry in "${programs[@]}"; do
+  IFS='|' read -r name program title <<<"$entry"
   measure "$program" "$title" >/dev/null # warm the caches
   : >"$work/$name"
 done
 # Interleaved, so a machine that speeds up or slows down during the run
 # weighs on both alike.
 for _ in $(seq "$runs"); do
-  for spec in "${programs[@]}"; do
-    IFS='|' read -r name program title <<<"$spec"
+  for entry in "${programs[@]}"; do
+    IFS='|' read -r name program title <<<"$entry"
     measure "$program" "$title" >>"$work/$name"
   done
 done
-for spec in "${programs[@]}"; do
-  IFS='|' read -r name program title <<<"$spec"
+for entry in "${programs[@]}"; do
+  IFS='|' read -r name program title <<<"$entry"
   printf '%-10s %12s %14s\n' "$name" "$(cut -d' ' -f1 "$work/$name" | median)" "$(cut -d' ' -f2 "$work/$name" | median)"
 done
