@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "forms/StdCtrls.h"
 #include "forms/layout_reader.h"
@@ -196,7 +197,7 @@ bool TForm::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
     return true;
 }
 
-void TForm::CreateNative(TForm&) { CreateNativeWindow(); }
+void TForm::CreateNative(TForm&) { throw std::logic_error("a form cannot be placed on another form"); }
 
 static TApplication theApplication;
 TApplication* Application = &theApplication;

@@ -50,7 +50,6 @@ public:
     bool Visible() const;
 
     bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
-    void CreateNative(TForm& form) override;
     NativeForm* NativeWindow() const { return nativeForm_.get(); }
 
 protected:
@@ -94,6 +93,8 @@ protected:
     void LoadLayout(std::string_view layout, const Published& published);
 
 private:
+    // A form is no other form's child: LoadLayout makes its window.
+    void CreateNative(TForm& form) override;
     friend class LayoutLoader;
     void ScaleToScreen();
     void AddControl(TControl* control) { controls_.push_back(control); }
