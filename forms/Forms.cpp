@@ -32,6 +32,7 @@ public:
             throw ELayoutError(root.line, "the layout is for class '" + root.className + "', not '" +
                                               published_.className + "'");
         form_.Name = root.name;
+        form_.pixelsPerInchLine_ = root.line;
         ReadProperties(form_, root);
         std::set<std::string> bound;
         for (const LayoutObject& child : root.children) {
@@ -99,17 +100,27 @@ TForm::TForm(TComponent* Owner) : TControl(Owner) { color_ = clBtnFace; }
 
 TForm::~TForm()
 {
-    // The controls' windows go before the form's own.
-    DestroyComponents();
+    // The controls leave the form's list before any is freed, so whatever
+    // the window system does while they go (a focus change, a repaint, a
+    // layout pass) finds no control to reach. The form's window goes first
+    // and takes its controls' windows with it.
+    controls_.clear();
     nativeForm_.reset();
+    DestroyComponents();
 }
 
 void TForm::LoadLayout(std::string_view layout, const Published& published)
 {
     LayoutLoader(*this, published).Load(ParseLayout(layout));
-    ScaleToScreen();
+    try {
+        ScaleToScreen();
+    } catch (const std::overflow_error&) {
+        throw ELayoutError(pixelsPerInchLine_, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
+                                                   " pixels per inch, the layout's positions overflow");
+    }
     for (TControl* control : controls_)
         control->AdjustSize();
+    CheckScaledLayout();
     CreateNativeWindow();
 }
 
@@ -120,6 +131,7 @@ void TForm::ScaleToScreen()
         TFont font = Font();
         font.Height = MulDiv(font.Height, screenPpi, pixelsPerInch_);
         SetFont(font);
+        CheckScaledLayout(); // before measuring a font of any size
     }
     for (TControl* control : controls_)
         control->InheritFont(Font());
@@ -136,6 +148,51 @@ void TForm::ScaleToScreen()
         }
     }
     textHeight_ = textHeight;
+}
+
+void TForm::CheckScaledLayout() const
+{
+    const auto fail = [this](const std::string& what) {
+        throw ELayoutError(pixelsPerInchLine_, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
+                                                   " pixels per inch, from a layout made for " +
+                                                   std::to_string(pixelsPerInch_) + ", " + what);
+    };
+    const auto checkFont = [&](const TControl& control) {
+        if (control.Font().Height < -1000 || control.Font().Height > 1000 || control.Font().Height == 0)
+            fail("the font of '" + control.Name + "' would be " + std::to_string(control.Font().Height) +
+                 " pixels high");
+    };
+    checkFont(*this);
+    // Window systems keep coordinates in 16 bits.
+    const auto inRange = [](long long v) { return v >= -32768 && v <= 32767; };
+    for (const TControl* control : controls_) {
+        const TRect& r = control->BoundsRect();
+        if (!inRange(r.Left) || !inRange(r.Top) || !inRange(static_cast<long long>(r.Left) + r.Width) ||
+            !inRange(static_cast<long long>(r.Top) + r.Height) || r.Width < 0 || r.Height < 0)
+            fail("'" + control->Name + "' would be at " + std::to_string(r.Left) + "," + std::to_string(r.Top) +
+                 " sized " + std::to_string(r.Width) + "x" + std::to_string(r.Height));
+        checkFont(*control);
+    }
+}
+
+TControl* TForm::FirstFocusControl() const
+{
+    const auto order = TabOrderList();
+    return order.empty() ? nullptr : order.front();
+}
+
+TRect TForm::PlacementIn(const TRect& area) const
+{
+    TRect r = BoundsRect();
+    if (position_ == poScreenCenter) {
+        r.Left = area.Left + (area.Width - r.Width) / 2;
+        r.Top = area.Top + (area.Height - r.Height) / 2;
+    }
+    // Never with its title bar above or left of the screen, where it could
+    // not be dragged back.
+    r.Left = std::max(r.Left, area.Left);
+    r.Top = std::max(r.Top, area.Top);
+    return r;
 }
 
 std::vector<TControl*> TForm::TabOrderList() const
@@ -189,6 +246,7 @@ bool TForm::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
         if (value < 1 || value > 1000)
             reader.Fail(p, name + " must be between 1 and 1000");
         (name == "PixelsPerInch" ? pixelsPerInch_ : textHeight_) = value;
+        pixelsPerInchLine_ = p.line;
     } else if (name == "TabOrder" || name == "Align" || name == "ParentFont") {
         return false; // a form has no parent to order, align or inherit from
     } else {
@@ -212,8 +270,24 @@ void TApplication::Run()
         return;
     mainForm_->Show(StartStateFor(backend::StartupShowCommand()));
     backend::RunMessageLoop();
+    // Before main returns: the window system's own statics may already be
+    // gone by the time this object's destructor runs.
+    DestroyForms();
+    mainForm_ = nullptr;
 }
 
 void TApplication::ProcessMessages() { backend::ProcessMessages(); }
 
-void TApplication::ShowException(const std::exception& error) { backend::ShowFatalError(error.what()); }
+void TApplication::ShowException(const std::exception& error) { backend::ShowErrorMessage(error.what()); }
+
+void TApplication::HandleException(TObject* Sender, const std::exception& error)
+{
+    // Reporting must not throw back into the window system either.
+    try {
+        if (OnException)
+            OnException(Sender, error);
+        else
+            ShowException(error);
+    } catch (...) {
+    }
+}

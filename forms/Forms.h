@@ -1,6 +1,9 @@
 // Forms and the application object.
 #pragma once
 
+#include <exception>
+#include <stdexcept>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +33,12 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     // Controls the Tab key visits, in tab order.
     std::vector<TControl*> TabOrderList() const;
+    // Where the focus goes when the form is first shown: the first control
+    // in tab order, or nullptr when none takes the focus.
+    TControl* FirstFocusControl() const;
+    // The window's outer rectangle on the screen for its Position, given the
+    // screen's work area (the screen less the task bars).
+    TRect PlacementIn(const TRect& workArea) const;
 
     TPosition Position() const { return position_; }
     int PixelsPerInch() const { return pixelsPerInch_; }
@@ -101,9 +110,14 @@ private:
     // Back end: the top-level window and its controls' windows.
     void CreateNativeWindow();
 
+    // Checks that scaling left every control and font within what a window
+    // system takes; throws ELayoutError naming the resolution's line.
+    void CheckScaledLayout() const;
+
     std::vector<TControl*> controls_;
     TPosition position_ = poDesigned;
     int pixelsPerInch_ = 96;
+    int pixelsPerInchLine_ = 0; // where the layout set it, for errors
     int textHeight_ = 13;
     std::unique_ptr<NativeForm, NativeFormDeleter> nativeForm_;
 };
@@ -129,14 +143,40 @@ public:
     void Run();
     // Handles the events waiting now and returns.
     void ProcessMessages();
-    // Reports an error that stops the program, where the user can see it.
+    // Releases the forms, last created first, while the window system is
+    // still up; Run does it when the message loop ends.
+    void DestroyForms() { DestroyComponents(); }
+
+    // Reports an error where the user can see it.
     void ShowException(const std::exception& error);
+    // What the window system's callbacks do with an exception that escaped
+    // an event handler: OnException when set, else ShowException; the
+    // program goes on.
+    void HandleException(TObject* Sender, const std::exception& error);
+    std::function<void(TObject* Sender, const std::exception& error)> OnException;
 
 private:
     TForm* mainForm_ = nullptr;
 };
 
 extern TApplication* Application;
+
+// Runs code that the window system called (a window procedure, an event
+// handler): no exception may unwind through the system's frames, so one
+// that escapes goes to Application->HandleException. False when one did.
+template <class F>
+bool CallFromWindowSystem(TObject* sender, F&& code) noexcept
+{
+    try {
+        code();
+        return true;
+    } catch (const std::exception& error) {
+        Application->HandleException(sender, error);
+    } catch (...) {
+        Application->HandleException(sender, std::runtime_error("an unknown error"));
+    }
+    return false;
+}
 
 // Provided by each back end.
 namespace backend {
@@ -149,8 +189,10 @@ int BorderHeight();
 // The show command the program was started with, or -1 where the desktop
 // passes none.
 int StartupShowCommand();
+// The part of the primary screen that windows may use.
+TRect WorkArea();
 void InitializeApplication();
 void RunMessageLoop();
 void ProcessMessages();
-void ShowFatalError(const std::string& message);
+void ShowErrorMessage(const std::string& message);
 } // namespace backend

@@ -63,6 +63,15 @@ int BorderHeight() { return 1; }
 
 int StartupShowCommand() { return -1; }
 
+TRect WorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0, 0, 0};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
 void InitializeApplication()
 {
     if (QApplication::instance())
@@ -83,6 +92,6 @@ void RunMessageLoop() { QApplication::exec(); }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
-void ShowFatalError(const std::string& message) { std::fprintf(stderr, "Quillop: %s\n", message.c_str()); }
+void ShowErrorMessage(const std::string& message) { std::fprintf(stderr, "Quillop: %s\n", message.c_str()); }
 
 } // namespace backend

@@ -63,9 +63,8 @@ protected:
         if (shown_)
             return;
         shown_ = true;
-        const auto tabOrder = form_.TabOrderList();
-        if (!tabOrder.empty() && tabOrder.front()->Native())
-            tabOrder.front()->Native()->widget->setFocus(Qt::ActiveWindowFocusReason);
+        if (const TControl* first = form_.FirstFocusControl(); first && first->Native())
+            first->Native()->widget->setFocus(Qt::ActiveWindowFocusReason);
     }
 
     void moveEvent(QMoveEvent* event) override
@@ -139,12 +138,9 @@ int TForm::ClientHeight() const { return nativeForm_ ? nativeForm_->window->heig
 void TForm::Show(TStartState state)
 {
     FormWindow* window = nativeForm_->window;
-    if (position_ == poScreenCenter) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            window->move(area.x() + (area.width() - BoundsRect().Width) / 2,
-                         area.y() + (area.height() - BoundsRect().Height) / 2);
-        }
+    if (position_ != poDefault) {
+        const TRect place = PlacementIn(backend::WorkArea());
+        window->move(place.Left, place.Top);
     }
     switch (state) {
     case TStartState::Maximized: window->showMaximized(); break;

@@ -184,7 +184,14 @@ void ProcessMessages()
     }
 }
 
-void ShowFatalError(const std::string& message)
+TRect WorkArea()
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
+void ShowErrorMessage(const std::string& message)
 {
     // A GUI program has no console: the message goes in a box.
     MessageBoxW(nullptr, Widen(message).c_str(), L"Quillop", MB_OK | MB_ICONERROR | MB_TASKMODAL);

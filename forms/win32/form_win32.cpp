@@ -125,8 +125,8 @@ void RestoreFocus(const TForm& form, NativeForm& native)
 {
     HWND target = native.lastFocus;
     if (!target || !IsWindow(target) || !IsChild(native.hwnd, target)) {
-        const auto order = form.TabOrderList();
-        target = order.empty() ? native.hwnd : order.front()->Native()->hwnd;
+        const TControl* first = form.FirstFocusControl();
+        target = first && first->Native() ? first->Native()->hwnd : native.hwnd;
     }
     SetFocus(target);
 }
@@ -269,16 +269,10 @@ void TForm::CreateNativeWindow()
 {
     backend::InitializeApplication(); // the window class, once
     nativeForm_.reset(new NativeForm);
-    const TRect& r = BoundsRect();
+    const TRect r = PlacementIn(backend::WorkArea());
     int left = r.Left, top = r.Top;
-    if (position_ == poScreenCenter) {
-        RECT area{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-        left = area.left + (area.right - area.left - r.Width) / 2;
-        top = area.top + (area.bottom - area.top - r.Height) / 2;
-    } else if (position_ == poDefault) {
+    if (position_ == poDefault)
         left = top = CW_USEDEFAULT;
-    }
     nativeForm_->brush = BrushFor(color_, nativeForm_->ownsBrush);
     nativeForm_->brushColor = color_;
     // CreateWindowEx takes the outer size, which is what the layout stores.
