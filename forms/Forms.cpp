@@ -32,7 +32,7 @@ public:
             throw ELayoutError(root.line, "the layout is for class '" + root.className + "', not '" +
                                               published_.className + "'");
         form_.Name = root.name;
-        form_.pixelsPerInchLine_ = root.line;
+        form_.pixelsPerInchLine_ = form_.textHeightLine_ = root.line;
         ReadProperties(form_, root);
         std::set<std::string> bound;
         for (const LayoutObject& child : root.children) {
@@ -115,12 +115,12 @@ void TForm::LoadLayout(std::string_view layout, const Published& published)
     try {
         ScaleToScreen();
     } catch (const std::overflow_error&) {
-        throw ELayoutError(pixelsPerInchLine_, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
-                                                   " pixels per inch, the layout's positions overflow");
+        throw ELayoutError(textHeightLine_, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
+                                                " pixels per inch, the layout's positions overflow");
     }
     for (TControl* control : controls_)
         control->AdjustSize();
-    CheckScaledLayout();
+    CheckScaledLayout(textHeightLine_);
     CreateNativeWindow();
 }
 
@@ -131,7 +131,7 @@ void TForm::ScaleToScreen()
         TFont font = Font();
         font.Height = MulDiv(font.Height, screenPpi, pixelsPerInch_);
         SetFont(font);
-        CheckScaledLayout(); // before measuring a font of any size
+        CheckScaledLayout(pixelsPerInchLine_); // before measuring a font of any size
     }
     for (TControl* control : controls_)
         control->InheritFont(Font());
@@ -150,10 +150,10 @@ void TForm::ScaleToScreen()
     textHeight_ = textHeight;
 }
 
-void TForm::CheckScaledLayout() const
+void TForm::CheckScaledLayout(int line) const
 {
-    const auto fail = [this](const std::string& what) {
-        throw ELayoutError(pixelsPerInchLine_, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
+    const auto fail = [this, line](const std::string& what) {
+        throw ELayoutError(line, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
                                                    " pixels per inch, from a layout made for " +
                                                    std::to_string(pixelsPerInch_) + ", " + what);
     };
@@ -246,7 +246,7 @@ bool TForm::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
         if (value < 1 || value > 1000)
             reader.Fail(p, name + " must be between 1 and 1000");
         (name == "PixelsPerInch" ? pixelsPerInch_ : textHeight_) = value;
-        pixelsPerInchLine_ = p.line;
+        (name == "PixelsPerInch" ? pixelsPerInchLine_ : textHeightLine_) = p.line;
     } else if (name == "TabOrder" || name == "Align" || name == "ParentFont") {
         return false; // a form has no parent to order, align or inherit from
     } else {
@@ -271,9 +271,11 @@ void TApplication::Run()
     mainForm_->Show(StartStateFor(backend::StartupShowCommand()));
     backend::RunMessageLoop();
     // Before main returns: the window system's own statics may already be
-    // gone by the time this object's destructor runs.
+    // gone by the time this object's destructor runs (it would crash there
+    // after a context menu or a drag had made them).
     DestroyForms();
     mainForm_ = nullptr;
+    backend::FinalizeApplication();
 }
 
 void TApplication::ProcessMessages() { backend::ProcessMessages(); }

@@ -111,13 +111,15 @@ private:
     void CreateNativeWindow();
 
     // Checks that scaling left every control and font within what a window
-    // system takes; throws ELayoutError naming the resolution's line.
-    void CheckScaledLayout() const;
+    // system takes; throws ELayoutError naming `line`, the setting that
+    // scaled them.
+    void CheckScaledLayout(int line) const;
 
     std::vector<TControl*> controls_;
     TPosition position_ = poDesigned;
     int pixelsPerInch_ = 96;
-    int pixelsPerInchLine_ = 0; // where the layout set it, for errors
+    // Where the layout set them (else the form's line), for errors.
+    int pixelsPerInchLine_ = 0, textHeightLine_ = 0;
     int textHeight_ = 13;
     std::unique_ptr<NativeForm, NativeFormDeleter> nativeForm_;
 };
@@ -138,8 +140,9 @@ public:
             mainForm_ = reference;
     }
     TForm* MainForm() const { return mainForm_; }
-    // Shows the main form as the start-up show command says and runs the
-    // message loop until the main form is closed.
+    // Shows the main form as the start-up show command says, runs the
+    // message loop until the main form is closed, then releases the forms
+    // and the window system.
     void Run();
     // Handles the events waiting now and returns.
     void ProcessMessages();
@@ -192,6 +195,8 @@ int StartupShowCommand();
 // The part of the primary screen that windows may use.
 TRect WorkArea();
 void InitializeApplication();
+// Releases the window system's application state, once no form is left.
+void FinalizeApplication();
 void RunMessageLoop();
 void ProcessMessages();
 void ShowErrorMessage(const std::string& message);

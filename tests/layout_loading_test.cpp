@@ -135,6 +135,10 @@ const BadLayout kBadLayouts[] = {
     {"UnclosedList", "      '')\n", "      ''\n", 27, "expected a string or ')'"},
     {"MissingEnd", "    TabOrder = 0\n  end\nend\n", "    TabOrder = 0\n  end\n", 29, "missing 'end'"},
     {"TextAfterTheEnd", "  end\nend\n", "  end\nend\nend\n", 30, "text after the last 'end'"},
+    // Values that are fine as stored but not once scaled to the screen.
+    {"ScaledFontTooLarge", "  PixelsPerInch = ", "  PixelsPerInch = 1\n", 5, "pixels high", "\n"},
+    {"ScaledPastTheCoordinates", "  TextHeight = ", "  TextHeight = 1\n  object Go: TButton\n    Left = 3000\n", 6,
+     "'Go' would be at", "    Left = 8\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenLayout, testing::ValuesIn(kBadLayouts),

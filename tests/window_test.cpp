@@ -2,7 +2,10 @@
 // the texts the controls show.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "forms/memo_text.h"
+#include "puzzles/CoefficientPairs.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {
@@ -116,6 +119,39 @@ TEST_F(MainWindow, EveryClickAddsItsAnswersAgain)
     EXPECT_EQ(form->Memo1->Text(), Text(kFirstPuzzle + kTemperatures + kTemperatures));
     EXPECT_EQ(form->Memo2->Text(), Text(kSecondPuzzle + kPairs + kPairs));
     EXPECT_EQ(form->Memo3->Text(), Text(kIntroduction));
+}
+
+// An error in a handler is reported, and the window goes on answering.
+TEST_F(MainWindow, AnExceptionFromAHandlerIsReportedAndTheWindowGoesOn)
+{
+    std::vector<std::string> reported;
+    Application->OnException = [&](TObject* sender, const std::exception& error) {
+        reported.push_back(error.what());
+        (void)sender;
+    };
+    struct Restore {
+        ~Restore() { Application->OnException = nullptr; }
+    } restore;
+    form->Button1->OnClick = [](TObject*) { throw std::runtime_error("the search failed"); };
+    driver::Click(*form->Button1);
+    driver::Click(*form->Button2);
+    EXPECT_EQ(reported, std::vector<std::string>{"the search failed"});
+    EXPECT_EQ(form->Memo1->Text(), Text(kFirstPuzzle));
+    EXPECT_EQ(form->Memo2->Text(), Text(kSecondPuzzle + kPairs));
+}
+
+// Going away with the focus in a memo and an answer just appended: nothing
+// that is freed is reached while the windows go (the sanitizer build sees it).
+TEST_F(MainWindow, DeletingTheShownFormWithTheFocusInAMemoIsSafe)
+{
+    driver::PressKey(*form, driver::Key::Tab);
+    driver::PressKey(*form, driver::Key::Tab);
+    ASSERT_EQ(driver::Focused(*form), form->Memo2);
+    SearchCoefficientPairs(form->Memo2->Lines);
+    delete form;
+    form = nullptr;
+    driver::Flush();
+    EXPECT_TRUE(Application->Components().empty());
 }
 
 // Nothing caps a memo: thousands of clicks keep every answer, in order.

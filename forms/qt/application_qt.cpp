@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 #include <cmath>
@@ -43,6 +44,36 @@ QColor ToQColor(TColor color)
     }
 }
 
+namespace {
+
+// Every event Qt delivers passes through notify: the one place where an
+// exception from a handler can be stopped before it reaches Qt's event
+// loop, which does not support exceptions (QCoreApplication::notify docs).
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool handled = false;
+        CallFromWindowSystem(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+// What the back end keeps for the program's lifetime, in one place so the
+// order it goes in is written here.
+struct QtBackend {
+    int argc = 1;
+    char name[8] = "Quillop";
+    char* argv[2] = {name, nullptr};
+    // Deleted by FinalizeApplication alone: a program that never gets there
+    // (the tests) leaves it to the process's end, never to a static destructor.
+    GuardedApplication* application = nullptr;
+};
+QtBackend state;
+
+} // namespace
+
 namespace backend {
 
 int ScreenPixelsPerInch()
@@ -80,18 +111,25 @@ void InitializeApplication()
     // scale it a second time.
     if (!std::getenv("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    static int argc = 1;
-    static char name[] = "Quillop";
-    static char* argv[] = {name, nullptr};
-    // Lives until the process ends: destroying it among the static
-    // destructors would run after parts of Qt are already gone.
-    new QApplication(argc, argv);
+    state.application = new GuardedApplication(state.argc, state.argv);
+}
+
+// After the forms: Qt's application object must outlive every widget.
+void FinalizeApplication()
+{
+    delete state.application;
+    state.application = nullptr;
 }
 
 void RunMessageLoop() { QApplication::exec(); }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
-void ShowErrorMessage(const std::string& message) { std::fprintf(stderr, "Quillop: %s\n", message.c_str()); }
+void ShowErrorMessage(const std::string& message)
+{
+    std::fprintf(stderr, "Quillop: %s\n", message.c_str());
+    if (QApplication::instance())
+        QMessageBox::critical(nullptr, QStringLiteral("Quillop"), QString::fromStdString(message));
+}
 
 } // namespace backend

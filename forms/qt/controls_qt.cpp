@@ -30,6 +30,9 @@ protected:
         if (click)
             control_.Click();
     }
+    // The second press of a double-click comes as this event, whose default
+    // is another press: a double-click opens the page once, not twice.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
     TControl& control_;
