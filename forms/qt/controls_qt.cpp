@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -37,6 +38,47 @@ protected:
 private:
     TControl& control_;
     bool pressed_ = false;
+};
+
+// Lays a memo's lines one text height apart, as the classic edit control
+// does, where Qt's plain-text layout would add the font's leading and round
+// each line up: otherwise a memo holds fewer lines than its layout was made
+// for. Each block is laid out by Qt as usual, then its lines are restacked
+// at the pitch; the edit places and paints blocks by blockBoundingRect.
+class FixedPitchLayout : public QPlainTextDocumentLayout {
+public:
+    explicit FixedPitchLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+    void SetPitch(int pitch)
+    {
+        if (pitch == pitch_)
+            return;
+        pitch_ = pitch;
+        requestUpdate();
+    }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block); // lays the block out if it must
+        QTextLayout* layout = block.layout();
+        if (pitch_ <= 0 || !block.isVisible() || !layout || layout->lineCount() == 0)
+            return rect;
+        const qreal top = layout->lineAt(0).y();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            const QPointF place(line.x(), top + i * pitch_);
+            if (line.position() != place) {
+                line.setLeadingIncluded(false);
+                line.setPosition(place);
+            }
+        }
+        const qreal bottomMargin = block.next().isValid() ? 0 : document()->documentMargin();
+        rect.setHeight(top + layout->lineCount() * pitch_ + bottomMargin);
+        return rect;
+    }
+
+private:
+    int pitch_ = 0;
 };
 
 QPlainTextEdit* EditOf(NativeControl* native) { return static_cast<QPlainTextEdit*>(native->widget.data()); }
@@ -80,8 +122,10 @@ void TControl::ApplyToNative()
     palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
     palette.setColor(QPalette::Text, ToQColor(font_.Color));
     palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
-    if (qobject_cast<QPlainTextEdit*>(widget)) {
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         palette.setColor(QPalette::Base, ToQColor(color_));
+        if (auto* layout = dynamic_cast<FixedPitchLayout*>(edit->document()->documentLayout()))
+            layout->SetPitch(backend::MeasureTextHeight(font_));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         palette.setColor(QPalette::Window, ToQColor(color_));
         label->setText(QString::fromStdString(caption_));
@@ -104,6 +148,9 @@ void TButton::CreateNative(TForm& form)
 void TMemo::CreateNative(TForm& form)
 {
     auto* edit = new QPlainTextEdit(NativeParentFor(form, *this));
+    auto* document = new QTextDocument(edit);
+    document->setDocumentLayout(new FixedPitchLayout(document));
+    edit->setDocument(document);
     edit->setTabChangesFocus(true);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
