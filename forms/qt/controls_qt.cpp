@@ -45,8 +45,13 @@ private:
 // each line up: otherwise a memo holds fewer lines than its layout was made
 // for. Each block is laid out by Qt as usual, then its lines are restacked
 // at the pitch; the edit places and paints blocks by blockBoundingRect.
+// The document has no margin, as the classic control has none above or below
+// its lines (Qt would need it twice over, and scroll a full memo by a line);
+// lines keep a pixel from the left border instead.
 class FixedPitchLayout : public QPlainTextDocumentLayout {
 public:
+    static constexpr int kTextInset = 1;
+
     explicit FixedPitchLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
 
     void SetPitch(int pitch)
@@ -63,17 +68,15 @@ public:
         QTextLayout* layout = block.layout();
         if (pitch_ <= 0 || !block.isVisible() || !layout || layout->lineCount() == 0)
             return rect;
-        const qreal top = layout->lineAt(0).y();
         for (int i = 0; i < layout->lineCount(); ++i) {
             QTextLine line = layout->lineAt(i);
-            const QPointF place(line.x(), top + i * pitch_);
+            const QPointF place(kTextInset, i * pitch_);
             if (line.position() != place) {
                 line.setLeadingIncluded(false);
                 line.setPosition(place);
             }
         }
-        const qreal bottomMargin = block.next().isValid() ? 0 : document()->documentMargin();
-        rect.setHeight(top + layout->lineCount() * pitch_ + bottomMargin);
+        rect.setHeight(layout->lineCount() * pitch_);
         return rect;
     }
 
@@ -153,10 +156,9 @@ void TMemo::CreateNative(TForm& form)
     edit->setDocument(document);
     edit->setTabChangesFocus(true);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    // A classic edit box keeps its text a pixel or so from the border; Qt's
-    // wider default would cost a line of text in the smaller memos.
-    edit->document()->setDocumentMargin(1);
+    // The classic two-pixel sunken edge; Qt styles draw StyledPanel flat.
+    edit->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    edit->document()->setDocumentMargin(0); // FixedPitchLayout keeps the text off the border
     edit->setHorizontalScrollBarPolicy(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
                                                                                             : Qt::ScrollBarAlwaysOff);
     edit->setVerticalScrollBarPolicy(scrollBars_ == ssVertical || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
