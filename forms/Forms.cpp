@@ -264,6 +264,13 @@ TApplication::~TApplication() { DestroyComponents(); }
 
 void TApplication::Initialize() { backend::InitializeApplication(); }
 
+void TApplication::Initialize(int& argc, char** argv)
+{
+    argc_ = &argc;
+    argv_ = argv;
+    backend::InitializeApplication();
+}
+
 void TApplication::Run()
 {
     if (!mainForm_)

@@ -131,6 +131,12 @@ public:
 
     // Sets up the window system; before any form is created.
     void Initialize();
+    // The same, handing the window system the program's command line for
+    // its own options (as a Qt program takes -platform, -style, -display).
+    void Initialize(int& argc, char** argv);
+    // What Initialize was given, or nullptr.
+    int* ArgumentCount() const { return argc_; }
+    char** Arguments() const { return argv_; }
     // Creates a form owned by the application; the first becomes the main form.
     template <class T>
     void CreateForm(T*& reference)
@@ -160,6 +166,8 @@ public:
 
 private:
     TForm* mainForm_ = nullptr;
+    int* argc_ = nullptr;
+    char** argv_ = nullptr;
 };
 
 extern TApplication* Application;

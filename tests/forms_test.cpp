@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/Forms.h"
+#include "forms/caption_text.h"
 #include "forms/layout_parser.h"
 #include "forms/memo_text.h"
 #include "forms/scaling.h"
@@ -10,6 +11,29 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
+{
+    const struct {
+        const char* caption;
+        const char* text;
+        std::vector<size_t> underlined;
+    } cases[] = {
+        {"Quillop", "Quillop", {}},
+        {"&Quillop", "Quillop", {0}},
+        {"By &me and &you", "By me and you", {3, 10}},
+        {"Tom && Jerry", "Tom & Jerry", {}},
+        {"https://a.example/?x=1&&y=2", "https://a.example/?x=1&y=2", {}},
+        {"&&&a", "&a", {1}},
+        {"trailing &", "trailing ", {}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        const ShownCaption shown = ShowCaption(c.caption);
+        EXPECT_EQ(shown.text, c.text) << c.caption;
+        EXPECT_EQ(shown.underlined, c.underlined) << c.caption;
+    }
+}
 
 TEST(ParseLayout, ReadsEveryKindOfValue)
 {

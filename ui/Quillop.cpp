@@ -3,10 +3,11 @@
 
 #include "ui/U_Quillop.h"
 
-int main()
+// The command line is the window system's: the program reads none of it.
+int main(int argc, char* argv[])
 {
     try {
-        Application->Initialize();
+        Application->Initialize(argc, argv);
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const std::exception& error) {

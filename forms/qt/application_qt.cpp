@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "forms/qt/qt_native.h"
 
@@ -72,6 +76,109 @@ struct QtBackend {
 };
 QtBackend state;
 
+// Sets environment variables (nullptr: removes them) for its lifetime.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old != nullptr, old ? old : ""});
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved& s : saved_) {
+            if (s.wasSet)
+                setenv(s.name, s.value.c_str(), 1);
+            else
+                unsetenv(s.name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// While Qt connects to the display: a failure there is a fatal Qt message
+// followed by abort(), with a core dump and advice about reinstalling. A
+// user wants one line that says which display could not be opened, and
+// exit status 1. Qt's warnings meanwhile are held, and passed on if the
+// start succeeds.
+class PlatformStartGuard {
+public:
+    // Before Qt takes its options off the command line.
+    PlatformStartGuard()
+    {
+        display_ = DisplayName();
+        previous_ = qInstallMessageHandler(&PlatformStartGuard::Handle);
+    }
+    ~PlatformStartGuard()
+    {
+        qInstallMessageHandler(previous_);
+        for (const Held& held : held_)
+            previous_ ? previous_(held.type, QMessageLogContext(), held.text) : (void)std::fprintf(stderr, "%s\n", qPrintable(held.text));
+        held_.clear();
+    }
+    PlatformStartGuard(const PlatformStartGuard&) = delete;
+    PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtFatalMsg) {
+            held_.push_back({type, text});
+            return;
+        }
+        std::fprintf(stderr, "Quillop: cannot open the display %s\n", display_.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    // The display Qt tried: from its own -platform and -display options,
+    // else from the environment.
+    static std::string DisplayName()
+    {
+        const auto env = [](const char* name) -> std::string {
+            const char* value = std::getenv(name);
+            return value && *value ? value : "";
+        };
+        std::string platform = env("QT_QPA_PLATFORM"), display = env("DISPLAY");
+        if (const int* argc = Application->ArgumentCount())
+            for (int i = 1; i + 1 < *argc; ++i) {
+                const std::string option = Application->Arguments()[i];
+                if (option == "-platform" || option == "--platform")
+                    platform = Application->Arguments()[i + 1];
+                else if (option == "-display" || option == "--display")
+                    display = Application->Arguments()[i + 1];
+            }
+        const std::string wayland = env("WAYLAND_DISPLAY");
+        if (platform.rfind("wayland", 0) == 0 || (platform.empty() && display.empty() && !wayland.empty()))
+            return wayland.empty() ? std::string("(WAYLAND_DISPLAY is not set)") : "'" + wayland + "' (Wayland)";
+        if (!platform.empty() && platform.rfind("xcb", 0) != 0)
+            return "of the '" + platform + "' platform";
+        return display.empty() ? std::string("(DISPLAY is not set)") : "'" + display + "'";
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+    static inline std::string display_;
+};
+
 } // namespace
 
 namespace backend {
@@ -107,11 +214,22 @@ void InitializeApplication()
 {
     if (QApplication::instance())
         return;
+    int* argc = Application->ArgumentCount();
+    char** argv = Application->Arguments();
+    if (!argc) {
+        argc = &state.argc;
+        argv = state.argv;
+    }
     // The layout scales itself to the screen's resolution; Qt must not
-    // scale it a second time.
-    if (!std::getenv("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    state.application = new GuardedApplication(state.argc, state.argv);
+    // scale it a second time, whatever the environment asks. Qt reads these
+    // while its application object is made; the programs this one starts
+    // (the browser) get the environment as the user had it.
+    const ScopedEnvironment unscaled({{"QT_ENABLE_HIGHDPI_SCALING", "0"},
+                                      {"QT_SCALE_FACTOR", nullptr},
+                                      {"QT_SCREEN_SCALE_FACTORS", nullptr},
+                                      {"QT_AUTO_SCREEN_SCALE_FACTOR", nullptr}});
+    const PlatformStartGuard guard;
+    state.application = new GuardedApplication(*argc, argv);
 }
 
 // After the forms: Qt's application object must outlive every widget.

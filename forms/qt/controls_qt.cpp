@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "forms/StdCtrls.h"
+#include "forms/caption_text.h"
 #include "forms/qt/qt_native.h"
 
 namespace {
@@ -84,6 +85,26 @@ private:
     int pitch_ = 0;
 };
 
+// A caption as markup that shows it as the classic label does: ampersands
+// gone, the character after each one underlined.
+QString CaptionMarkup(const std::string& caption)
+{
+    const ShownCaption shown = ShowCaption(caption);
+    QString markup;
+    size_t from = 0;
+    for (const size_t at : shown.underlined) {
+        // The underlined character may take several bytes.
+        size_t end = at + 1;
+        while (end < shown.text.size() && (static_cast<unsigned char>(shown.text[end]) & 0xC0) == 0x80)
+            ++end;
+        markup += QString::fromStdString(shown.text.substr(from, at - from)).toHtmlEscaped();
+        markup += "<u>" + QString::fromStdString(shown.text.substr(at, end - at)).toHtmlEscaped() + "</u>";
+        from = end;
+    }
+    markup += QString::fromStdString(shown.text.substr(from)).toHtmlEscaped();
+    return "<span style=\"white-space:pre\">" + markup + "</span>"; // spaces as they stand
+}
+
 QPlainTextEdit* EditOf(NativeControl* native) { return static_cast<QPlainTextEdit*>(native->widget.data()); }
 
 Qt::CursorShape ToQtCursor(TCursor cursor)
@@ -131,7 +152,7 @@ void TControl::ApplyToNative()
             layout->SetPitch(backend::MeasureTextHeight(font_));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         palette.setColor(QPalette::Window, ToQColor(color_));
-        label->setText(QString::fromStdString(caption_));
+        label->setText(CaptionMarkup(caption_));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(QString::fromStdString(caption_));
     }
@@ -203,7 +224,7 @@ int TMemo::NativeSelLength() const
 void TStaticText::CreateNative(TForm& form)
 {
     auto* label = new ClickLabel(*this, NativeParentFor(form, *this));
-    label->setTextFormat(Qt::PlainText);
+    label->setTextFormat(Qt::RichText); // only what CaptionMarkup makes: escaped text and <u>
     label->setAutoFillBackground(true);
     label->setFocusPolicy(Qt::NoFocus);
     Qt::Alignment horizontal = alignment_ == taCenter ? Qt::AlignHCenter

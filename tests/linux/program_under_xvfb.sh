@@ -18,16 +18,26 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
+# Closes the window as a window manager would; the program must end with 0.
+close_and_expect_exit_0() {
+  "$probe" "$title" --close >/dev/null
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$app" 2>/dev/null; then echo "the program did not end when its window was closed"; exit 1; fi
+  wait "$app" && status=0 || status=$?
+  echo "program ended with status $status"
+  [ "$status" = 0 ] || exit 1
+}
+
 "$program" &
 app=$!
-
 size=$("$probe" "$title")
 echo "window mapped: $size"
 [ "$size" = "892x594+194+215" ] || { echo "expected the stored outer size 892x594, centred at 194,215"; exit 1; }
+close_and_expect_exit_0
 
-"$probe" "$title" --close >/dev/null
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$app" 2>/dev/null; then echo "the program did not end when its window was closed"; exit 1; fi
-wait "$app" && status=0 || status=$?
-echo "program ended with status $status"
-[ "$status" = 0 ]
+# Qt's own options reach Qt: the display named on the command line alone.
+env -u DISPLAY "$program" -display "$DISPLAY" &
+app=$!
+"$probe" "$title" >/dev/null || { echo "no window with -display $DISPLAY"; exit 1; }
+echo "window mapped with -display $DISPLAY"
+close_and_expect_exit_0

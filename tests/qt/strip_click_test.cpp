@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWidget>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -113,6 +114,19 @@ TEST_F(StripClick, OpensExactlyTheMakersAddressAndLeavesNoZombie)
     ASSERT_TRUE(WaitForRecord()) << "the opener never ran";
     EXPECT_EQ(ReadFile(record), std::string(kMakerUrl) + "|");
     EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// What Quillop sets for its own window system stays in Quillop: a browser
+// it starts scales itself as the user's desktop says.
+TEST_F(StripClick, TheBrowserGetsTheUsersEnvironment)
+{
+    InstallOpener("printf '%s|%s' \"${QT_ENABLE_HIGHDPI_SCALING-unset}\" \"${QT_SCALE_FACTOR-unset}\" > '" +
+                  record.string() + "'");
+    driver::Click(*form->StaticText1);
+    ASSERT_TRUE(WaitForRecord()) << "the opener never ran";
+    const char* scale = std::getenv("QT_SCALE_FACTOR");
+    EXPECT_EQ(ReadFile(record), std::string("unset|") + (scale ? scale : "unset"));
+    EXPECT_EQ(form->Handle() ? reinterpret_cast<QWidget*>(form->Handle())->devicePixelRatioF() : 0, 1.0);
 }
 
 TEST_F(StripClick, AnOpenerThatHangsDoesNotHoldTheWindow)

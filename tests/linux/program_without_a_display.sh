@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The program started where no display can be opened: one line that names
+# the display, exit status 1, no abort.
+#   program_without_a_display.sh PROGRAM
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# expect NAME EXPECTED_LINE [ENV...] [-- ARGS...]: runs the program with the
+# environment changes and arguments.
+expect() {
+  local name=$1 line=$2 vars=() args=()
+  shift 2
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
+  [ $# -gt 0 ] && { shift; args=("$@"); }
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "${vars[@]}" \
+    timeout 20 "$program" "${args[@]}" >"$work/out" 2>"$work/err" </dev/null
+  local status=$?
+  if [ "$status" != 1 ] || [ "$(cat "$work/err")" != "$line" ] || [ -s "$work/out" ]; then
+    echo "FAILED $name: exit $status, stderr:"
+    sed 's/^/  | /' "$work/err"
+    echo "  expected exit 1 and: $line"
+    failed=1
+  else
+    echo "ok $name: $line"
+  fi
+}
+
+expect no-display "Quillop: cannot open the display (DISPLAY is not set)"
+expect stale-display "Quillop: cannot open the display ':999'" DISPLAY=:999
+expect wayland-without-compositor "Quillop: cannot open the display 'quillop-none' (Wayland)" \
+  QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=quillop-none
+expect display-option "Quillop: cannot open the display ':998'" DISPLAY=:999 -- -display :998
+exit $failed
