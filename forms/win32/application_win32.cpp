@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "application_title.h"
 #include "edit_text.h"
 #include "win32_native.h"
 
@@ -13,15 +14,37 @@ const wchar_t* const kFormClassName = L"QuillopForm";
 
 namespace {
 
-std::vector<HWND> formWindows;
-bool classRegistered = false;
+const wchar_t* const kApplicationClassName = L"QuillopApplication";
+
+// Posted to the application window when it has been activated.
+constexpr UINT kHandOnActivation = WM_APP + 1;
 
 struct SharedFont {
     TFont font;
     HFONT handle;
     int users;
 };
-std::vector<SharedFont> sharedFonts;
+
+// Everything the back end keeps for the process, in one place.
+struct BackendState {
+    bool classesRegistered = false;
+    HWND applicationWindow = nullptr;
+    // The process's first ShowWindow call has been made (ShowApplication).
+    bool firstShowMade = false;
+    bool applicationIconic = false;
+    std::vector<HWND> formWindows;
+    HWND activeForm = nullptr;
+    std::vector<SharedFont> sharedFonts;
+};
+
+// Made on first use and never destroyed, so no static's destructor, run in
+// an order the linker picks, finds it gone; FinalizeApplication releases
+// what it holds, in its written order.
+BackendState& State()
+{
+    static BackendState* const state = new BackendState;
+    return *state;
+}
 
 // What a font object is made from; the colour is the control's business.
 bool SameFace(const TFont& a, const TFont& b)
@@ -42,6 +65,99 @@ private:
     HDC dc_;
 };
 
+// The forms go to the task bar with the application and come back with it.
+void FollowApplication(bool iconic)
+{
+    BackendState& s = State();
+    const std::vector<HWND> forms = s.formWindows; // showing may change the list's owners' state
+    for (const HWND hwnd : forms) {
+        const NativeForm* native = NativeFormOf(hwnd);
+        if (!native)
+            continue;
+        if (iconic && IsWindowVisible(hwnd))
+            ShowWindow(hwnd, SW_HIDE);
+        else if (!iconic && native->shown && !IsWindowVisible(hwnd))
+            ShowWindow(hwnd, SW_SHOW);
+    }
+    if (!iconic && s.activeForm && IsWindowVisible(s.activeForm))
+        SetActiveWindow(s.activeForm);
+}
+
+LRESULT ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    BackendState& s = State();
+    switch (message) {
+    case WM_WINDOWPOSCHANGING:
+        // Whatever state it is put in, it has no size: nothing of it is seen.
+        reinterpret_cast<WINDOWPOS*>(lParam)->cx = 0;
+        reinterpret_cast<WINDOWPOS*>(lParam)->cy = 0;
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        if (const bool iconic = IsIconic(hwnd) != FALSE; iconic != s.applicationIconic) {
+            s.applicationIconic = iconic;
+            FollowApplication(iconic);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // Activated from the task bar or by Alt+Tab: the keyboard belongs
+        // to a form, not to a window no one sees. Once the activation is done.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+            PostMessageW(hwnd, kHandOnActivation, 0, 0);
+        return 0;
+    case kHandOnActivation:
+        if (GetActiveWindow() == hwnd && !IsIconic(hwnd) && s.activeForm && IsWindowVisible(s.activeForm))
+            SetActiveWindow(s.activeForm);
+        return 0;
+    case WM_CLOSE:
+        // Close on the task bar button closes the main form, which ends the
+        // program; the application window itself lives as long as the process.
+        if (TForm* main = Application->MainForm())
+            main->Close();
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ApplicationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    CallFromWindowSystem(Application, [&] { result = ApplicationMessage(hwnd, message, wParam, lParam); });
+    return result;
+}
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    // The program's icon where the executable has one, else the system's.
+    wc.hIcon = LoadIconW(instance, L"MAINICON");
+    if (!wc.hIcon)
+        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = nullptr; // each form paints its own colour
+    wc.lpszClassName = name;
+    if (!RegisterClassExW(&wc))
+        throw std::runtime_error("cannot register a window class (error " + std::to_string(GetLastError()) + ")");
+}
+
+std::wstring ExecutablePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 } // namespace
 
 COLORREF ToColorRef(TColor color)
@@ -58,7 +174,8 @@ HBRUSH BrushFor(TColor color, bool& owned)
 
 HFONT AcquireFont(const TFont& font)
 {
-    for (SharedFont& shared : sharedFonts)
+    auto& fonts = State().sharedFonts;
+    for (SharedFont& shared : fonts)
         if (SameFace(shared.font, font)) {
             ++shared.users;
             return shared.handle;
@@ -67,36 +184,84 @@ HFONT AcquireFont(const TFont& font)
                        (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0, (font.Style & fsStrikeOut) != 0,
                        static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str());
-    sharedFonts.push_back({font, handle, 1});
+    fonts.push_back({font, handle, 1});
     return handle;
 }
 
 void ReleaseFont(HFONT font)
 {
-    for (auto it = sharedFonts.begin(); it != sharedFonts.end(); ++it)
+    auto& fonts = State().sharedFonts;
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
         if (it->handle == font) {
             if (--it->users == 0) {
                 DeleteObject(font);
-                sharedFonts.erase(it);
+                fonts.erase(it);
             }
             return;
         }
 }
 
-void RegisterFormWindow(HWND hwnd) { formWindows.push_back(hwnd); }
+void DetachNativeWindow(NativeWindow& native)
+{
+    if (!native.hwnd || !IsWindow(native.hwnd))
+        return;
+    if (native.originalProc)
+        SetWindowLongPtrW(native.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native.originalProc));
+    native.originalProc = nullptr;
+    SetWindowLongPtrW(native.hwnd, GWLP_USERDATA, 0);
+}
+
+void DestroyNativeWindow(NativeWindow& native)
+{
+    DetachNativeWindow(native);
+    if (native.hwnd && IsWindow(native.hwnd))
+        DestroyWindow(native.hwnd);
+    native.hwnd = nullptr;
+    // The window went before the brush it was painted with.
+    if (native.brush && native.ownsBrush)
+        DeleteObject(native.brush);
+    native.brush = nullptr;
+}
+
+void RegisterFormWindow(HWND hwnd) { State().formWindows.push_back(hwnd); }
 
 void UnregisterFormWindow(HWND hwnd)
 {
-    formWindows.erase(std::remove(formWindows.begin(), formWindows.end(), hwnd), formWindows.end());
+    BackendState& s = State();
+    s.formWindows.erase(std::remove(s.formWindows.begin(), s.formWindows.end(), hwnd), s.formWindows.end());
+    if (s.activeForm == hwnd)
+        s.activeForm = nullptr;
+}
+
+void SetActiveForm(HWND form) { State().activeForm = form; }
+
+HWND ApplicationWindow() { return State().applicationWindow; }
+
+void ShowApplication(int command)
+{
+    BackendState& s = State();
+    const HWND hwnd = s.applicationWindow;
+    if (!s.firstShowMade) {
+        // ShowWindow (Win32 docs, nCmdShow): the process's first call takes
+        // the launcher's STARTUPINFO show command in place of its own. Made
+        // here on purpose, on a window with no size to show, so the call
+        // below and every form's own are taken as written. (Wine does not
+        // apply the rule.)
+        s.firstShowMade = true;
+        ShowWindow(hwnd, SW_SHOWDEFAULT);
+    } else if (command == SW_SHOWNOACTIVATE && IsWindowVisible(hwnd) && !IsIconic(hwnd)) {
+        return; // already on the task bar
+    }
+    ShowWindow(hwnd, command);
 }
 
 void DispatchWithDialogKeys(MSG& msg)
 {
-    // Tab, Shift+Tab and Return go to the dialog manager of the form the
-    // message is for; it dispatches everything else itself.
+    // Tab, Shift+Tab, Return and Escape go to the dialog manager of the form
+    // the message is for; it dispatches everything else itself.
+    const auto& forms = State().formWindows;
     const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && std::find(formWindows.begin(), formWindows.end(), root) != formWindows.end() &&
-        IsDialogMessageW(root, &msg))
+    if (root && std::find(forms.begin(), forms.end(), root) != forms.end() && IsDialogMessageW(root, &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -134,34 +299,44 @@ int StartupShowCommand()
 
 void InitializeApplication()
 {
-    if (classRegistered)
+    BackendState& s = State();
+    if (s.classesRegistered)
         return;
     // The layout scales itself to the screen's resolution; the system must
     // not stretch the window a second time.
     SetProcessDPIAware();
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = FormWindowProc;
-    wc.hInstance = instance;
-    // The program's icon where the executable has one, else the system's.
-    wc.hIcon = LoadIconW(instance, L"MAINICON");
-    if (!wc.hIcon)
-        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = nullptr; // each form paints its own colour
-    wc.lpszClassName = kFormClassName;
-    if (!RegisterClassExW(&wc))
-        throw std::runtime_error("cannot register the form window class (error " + std::to_string(GetLastError()) + ")");
-    classRegistered = true;
+    RegisterWindowClass(kFormClassName, FormWindowProc, CS_DBLCLKS);
+    RegisterWindowClass(kApplicationClassName, ApplicationWindowProc, 0);
+    s.classesRegistered = true;
+    // A popup with a caption and a system menu, as the task bar button's
+    // menu needs; placed mid-screen, with no size.
+    const TRect area = WorkArea();
+    s.applicationWindow = CreateWindowExW(0, kApplicationClassName, ApplicationTitleFor(ExecutablePath()).c_str(),
+                                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                          area.Left + area.Width / 2, area.Top + area.Height / 2, 0, 0, nullptr,
+                                          nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!s.applicationWindow)
+        throw std::runtime_error("cannot create the application window (error " + std::to_string(GetLastError()) +
+                                 ")");
 }
 
 void FinalizeApplication()
 {
-    if (classRegistered)
+    BackendState& s = State();
+    // The window first, then its classes; the forms, and with them every
+    // control's font, are gone already.
+    if (s.applicationWindow)
+        DestroyWindow(s.applicationWindow);
+    s.applicationWindow = nullptr;
+    s.applicationIconic = false;
+    if (s.classesRegistered) {
+        UnregisterClassW(kApplicationClassName, GetModuleHandleW(nullptr));
         UnregisterClassW(kFormClassName, GetModuleHandleW(nullptr));
-    classRegistered = false;
+    }
+    s.classesRegistered = false;
+    for (const SharedFont& font : s.sharedFonts)
+        DeleteObject(font.handle);
+    s.sharedFonts.clear();
 }
 
 void RunMessageLoop()
@@ -193,8 +368,10 @@ TRect WorkArea()
 
 void ShowErrorMessage(const std::string& message)
 {
-    // A GUI program has no console: the message goes in a box.
-    MessageBoxW(nullptr, Widen(message).c_str(), L"Quillop", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    // A GUI program has no console: the message goes in a box, under the
+    // application's title.
+    MessageBoxW(nullptr, Widen(message).c_str(), ApplicationTitleFor(ExecutablePath()).c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 } // namespace backend

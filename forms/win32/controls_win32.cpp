@@ -2,6 +2,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <windowsx.h>
+
 #include "edit_text.h"
 #include "forms/StdCtrls.h"
 #include "win32_native.h"
@@ -29,25 +31,98 @@ void AppendPending(NativeControl& native)
     SendMessageW(native.hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-// The EDIT control asks for every key in a dialog-style loop; it keeps
-// Return (a new line) but gives Tab back so Tab leaves the memo.
-LRESULT CALLBACK MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The memo's EDIT control asks for every key in a dialog-style loop. It
+// keeps Return (a new line) but gives Tab back, so Tab leaves the memo, and
+// Escape, which the dialog manager turns into a cancel command the form
+// ignores.
+LRESULT MemoMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    NativeControl* native = NativeOf(hwnd);
-    if (!native)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == kAppendPending) {
-        AppendPending(*native);
+        AppendPending(native);
         return 0;
     }
     // Whatever the control does next sees the whole text.
-    AppendPending(*native);
-    LRESULT result = CallWindowProcW(native->originalProc, hwnd, message, wParam, lParam);
+    AppendPending(native);
+    // A multi-line EDIT that the dialog manager has put in dialog mode (it
+    // sent WM_GETDLGCODE, Win32 docs) posts WM_CLOSE to its parent on
+    // Escape, which would close the window: Escape does nothing in a memo,
+    // whichever way it comes.
+    if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE)
+        return 0;
+    LRESULT result = CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
+        // With DLGC_HASSETSEL the dialog manager selects all the text when
+        // Tab enters the memo (WM_GETDLGCODE, Win32 docs); the caret stays
+        // where the user left it instead.
+        result &= ~DLGC_HASSETSEL;
         const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_TAB)
+        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+            (msg->wParam == VK_TAB || msg->wParam == VK_ESCAPE))
             result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
     }
+    return result;
+}
+
+// The strip clicks as a button does: a press and a release over it. A
+// STATIC with SS_NOTIFY sends STN_CLICKED as the button goes down and
+// STN_DBLCLK on a double-click's second press (STN_CLICKED, STN_DBLCLK,
+// Win32 docs), so it never sees the button itself. The
+// second press of a double-click starts no click: one opens the page once.
+LRESULT StripMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        native.pressed = true;
+        SetCapture(native.hwnd); // the release comes here, wherever it is
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!native.pressed)
+            return 0;
+        native.pressed = false;
+        RECT client{};
+        GetClientRect(native.hwnd, &client);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ReleaseCapture();
+        if (PtInRect(&client, at))
+            native.control->Click();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        native.pressed = false; // taken away mid-click: no click
+        return 0;
+    default:
+        return CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT ControlMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS) {
+        // The focused control is in view, however the focus came.
+        const LRESULT result = CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);
+        ScrollInView(*native.form, *native.control);
+        return result;
+    }
+    switch (native.kind) {
+    case NativeControl::Edit: return MemoMessage(native, message, wParam, lParam);
+    case NativeControl::Static: return StripMessage(native, message, wParam, lParam);
+    case NativeControl::Button: break;
+    }
+    return CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);
+}
+
+// Our procedure in front of every control's class procedure.
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    NativeControl* native = NativeOf(hwnd);
+    if (!native || !native->originalProc)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    // No exception may unwind through the system's frames; the message then
+    // counts as handled.
+    LRESULT result = 0;
+    CallFromWindowSystem(native->control, [&] { result = ControlMessage(*native, message, wParam, lParam); });
     return result;
 }
 
@@ -119,6 +194,8 @@ NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind k
     native->placed = r;
     native->captionShown = caption;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
+    native->originalProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
     return native;
 }
 
@@ -126,17 +203,10 @@ void NativeControlDeleter::operator()(NativeControl* native) const
 {
     if (!native)
         return;
-    // The window goes before the font and brush it uses.
-    if (native->hwnd && IsWindow(native->hwnd)) {
-        SetWindowLongPtrW(native->hwnd, GWLP_USERDATA, 0);
-        if (native->originalProc)
-            SetWindowLongPtrW(native->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native->originalProc));
-        DestroyWindow(native->hwnd);
-    }
+    // The window goes before the font it shows.
+    DestroyNativeWindow(*native);
     if (native->font)
         ReleaseFont(native->font);
-    if (native->brush && native->ownsBrush)
-        DeleteObject(native->brush);
     delete native;
 }
 
@@ -196,8 +266,6 @@ void TMemo::CreateNative(TForm& form)
     // The default limit (about 30,000 characters) would drop answers after a
     // few hundred clicks; 0 lifts it to the largest the control takes.
     SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-    native_->originalProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc)));
     ApplyToNative();
     NativeSetText(pendingText_);
     pendingText_.clear();

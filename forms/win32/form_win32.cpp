@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "edit_text.h"
 #include "win32_native.h"
@@ -88,6 +89,37 @@ void LayOut(TForm& form, NativeForm& native)
     native.inLayout = false;
 }
 
+// The bar clamps the position to its range.
+void SetScrollPosition(NativeForm& native, int bar, int pos)
+{
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    si.nPos = pos;
+    SetScrollInfo(native.hwnd, bar, &si, TRUE);
+}
+
+// Moves the content to where the scroll bars now stand.
+void Follow(TForm& form, NativeForm& native)
+{
+    const int x = ScrollPosition(native.hwnd, SB_HORZ), y = ScrollPosition(native.hwnd, SB_VERT);
+    if (x == native.scrollX && y == native.scrollY)
+        return;
+    native.scrollX = x;
+    native.scrollY = y;
+    PlaceUndockedControls(form);
+}
+
+// The scroll position that shows [start, start + length) in a view this
+// long: the far edge first, then the near one, so a control longer than
+// the view shows its start.
+int InView(int pos, int start, int length, int view)
+{
+    if (start + length > pos + view)
+        pos = start + length - view;
+    return std::min(pos, start);
+}
+
 void Scroll(TForm& form, NativeForm& native, int bar, int request, int wheelLines = 0)
 {
     SCROLLINFO si{};
@@ -108,15 +140,8 @@ void Scroll(TForm& form, NativeForm& native, int bar, int request, int wheelLine
     case SB_BOTTOM: pos = si.nMax; break;
     default: pos -= wheelLines * line; break;
     }
-    si.fMask = SIF_POS;
-    si.nPos = pos;
-    SetScrollInfo(native.hwnd, bar, &si, TRUE);
-    const int x = ScrollPosition(native.hwnd, SB_HORZ), y = ScrollPosition(native.hwnd, SB_VERT);
-    if (x == native.scrollX && y == native.scrollY)
-        return;
-    native.scrollX = x;
-    native.scrollY = y;
-    PlaceUndockedControls(form);
+    SetScrollPosition(native, bar, pos);
+    Follow(form, native);
 }
 
 // Where the focus goes when the form becomes active: back where it was,
@@ -155,19 +180,9 @@ LRESULT ControlColor(const TForm& form, WPARAM wParam, LPARAM lParam, bool& hand
     return reinterpret_cast<LRESULT>(control->Native()->brush);
 }
 
-} // namespace
 
-LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FormMessage(TForm* form, NativeForm* native, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    TForm* form = FormOf(hwnd);
-    NativeForm* native = form ? form->NativeWindow() : nullptr;
-    if (!native || native->hwnd != hwnd)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-
     switch (message) {
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED)
@@ -201,13 +216,10 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         break;
     }
     case WM_COMMAND: {
+        // IDOK and IDCANCEL from the dialog manager (Return, Escape) come
+        // from no control: nothing to do. The strip reports its own clicks.
         TControl* control = ControlOf(*form, reinterpret_cast<HWND>(lParam));
-        if (!control)
-            return 0; // IDOK and IDCANCEL from the dialog manager: nothing to do
-        const NativeControl::Kind kind = control->Native()->kind;
-        const WORD code = HIWORD(wParam);
-        if ((kind == NativeControl::Button && code == BN_CLICKED) ||
-            (kind == NativeControl::Static && (code == STN_CLICKED || code == STN_DBLCLK)))
+        if (control && control->Native()->kind == NativeControl::Button && HIWORD(wParam) == BN_CLICKED)
             control->Click();
         return 0;
     }
@@ -231,16 +243,27 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             const HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus))
                 native->lastFocus = focus;
-        } else if (!HIWORD(wParam)) { // not while minimised
-            RestoreFocus(*form, *native);
+        } else {
+            SetActiveForm(hwnd);
+            if (!HIWORD(wParam)) // not while minimised
+                RestoreFocus(*form, *native);
         }
         return 0;
+    case WM_SYSCOMMAND:
+        // A form has no task bar button of its own: minimising it minimises
+        // the application, whose button brings it back.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            ShowApplication(SW_MINIMIZE);
+            return 0;
+        }
+        break;
     case WM_SETFOCUS:
         RestoreFocus(*form, *native);
         return 0;
     case WM_CLOSE:
         // The window lives as long as its form; closing hides it, and closing
         // the main form ends the message loop.
+        native->shown = false;
         ShowWindow(hwnd, SW_HIDE);
         if (form == Application->MainForm())
             PostQuitMessage(0);
@@ -251,17 +274,66 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+} // namespace
+
+LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    TForm* form = FormOf(hwnd);
+    NativeForm* native = form ? form->NativeWindow() : nullptr;
+    if (!native || native->hwnd != hwnd)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    // No exception may unwind through the system's frames; the message then
+    // counts as handled.
+    LRESULT result = 0;
+    CallFromWindowSystem(form, [&] { result = FormMessage(form, native, hwnd, message, wParam, lParam); });
+    return result;
+}
+
+NativeForm* NativeFormOf(HWND hwnd)
+{
+    const TForm* form = hwnd ? FormOf(hwnd) : nullptr;
+    NativeForm* native = form ? form->NativeWindow() : nullptr;
+    return native && native->hwnd == hwnd ? native : nullptr;
+}
+
+void ScrollInView(TForm& form, const TControl& control)
+{
+    NativeForm* native = form.NativeWindow();
+    if (!native || control.Align() != alNone)
+        return;
+    RECT client{};
+    GetClientRect(native->hwnd, &client);
+    const TRect& r = control.BoundsRect();
+    const int x = InView(native->scrollX, r.Left, r.Width, client.right);
+    const int y = InView(native->scrollY, r.Top, r.Height, std::max(0, static_cast<int>(client.bottom) - DockedHeight(form)));
+    if (x != native->scrollX)
+        SetScrollPosition(*native, SB_HORZ, x);
+    if (y != native->scrollY)
+        SetScrollPosition(*native, SB_VERT, y);
+    Follow(form, *native);
+}
+
 void NativeFormDeleter::operator()(NativeForm* native) const
 {
     if (!native)
         return;
-    if (native->hwnd && IsWindow(native->hwnd)) {
-        UnregisterFormWindow(native->hwnd);
-        SetWindowLongPtrW(native->hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(native->hwnd);
-    }
-    if (native->brush && native->ownsBrush)
-        DeleteObject(native->brush);
+    UnregisterFormWindow(native->hwnd);
+    // The controls' windows go with the form's: cut them loose from their
+    // components first too.
+    std::vector<NativeControl*> children;
+    if (native->hwnd && IsWindow(native->hwnd))
+        for (HWND child = GetWindow(native->hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (NativeControl* control = NativeOf(child)) {
+                DetachNativeWindow(*control);
+                children.push_back(control);
+            }
+    DestroyNativeWindow(*native);
+    for (NativeControl* control : children)
+        control->hwnd = nullptr;
     delete native;
 }
 
@@ -276,8 +348,10 @@ void TForm::CreateNativeWindow()
     nativeForm_->brush = BrushFor(color_, nativeForm_->ownsBrush);
     nativeForm_->brushColor = color_;
     // CreateWindowEx takes the outer size, which is what the layout stores.
+    // Owned by the application window, the form gets no task bar button of
+    // its own (the button shows the owner's title).
     const HWND hwnd = CreateWindowExW(kFormExStyle, kFormClassName, Widen(Caption()).c_str(), kFormStyle, left, top,
-                                      r.Width, r.Height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                                      r.Width, r.Height, ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd)
         throw std::runtime_error("cannot create the window of '" + Name + "' (error " +
                                  std::to_string(GetLastError()) + ")");
@@ -285,9 +359,20 @@ void TForm::CreateNativeWindow()
     RegisterFormWindow(hwnd);
     for (TControl* control : controls_)
         control->CreateNative(*this);
-    // The dialog manager tabs in z-order: make it the tab order.
+    // Child windows are drawn in z-order, the higher over the lower, and the
+    // dialog manager tabs in z-order too (GetNextDlgTabItem, Win32 docs),
+    // skipping windows without WS_TABSTOP. So the controls Tab never visits
+    // go on top, docked ones first, where the scrolled content cannot cover
+    // the strip; the tab stops follow in tab order.
+    std::vector<TControl*> order;
+    for (const bool docked : {true, false})
+        for (TControl* control : controls_)
+            if (!control->TabStop() && (control->Align() != alNone) == docked)
+                order.push_back(control);
+    for (TControl* control : TabOrderList())
+        order.push_back(control);
     HWND previous = HWND_TOP;
-    for (TControl* control : TabOrderList()) {
+    for (TControl* control : order) {
         SetWindowPos(control->Native()->hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control->Native()->hwnd;
     }
@@ -326,12 +411,15 @@ int TForm::ClientHeight() const
 void TForm::Show(TStartState state)
 {
     const HWND hwnd = Handle();
-    switch (state) {
-    case TStartState::Maximized: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-    // The application goes to the task bar, not in front of the user's work.
-    case TStartState::ApplicationMinimized: ShowWindow(hwnd, SW_SHOWMINNOACTIVE); break;
-    case TStartState::Normal: ShowWindow(hwnd, SW_SHOWNORMAL); break;
+    nativeForm_->shown = true;
+    if (state == TStartState::ApplicationMinimized) {
+        // The application goes to the task bar, not in front of the user's
+        // work; the form shows when the application is restored.
+        ShowApplication(SW_SHOWMINNOACTIVE);
+        return;
     }
+    ShowApplication(SW_SHOWNOACTIVATE);
+    ShowWindow(hwnd, state == TStartState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     UpdateWindow(hwnd);
 }
 

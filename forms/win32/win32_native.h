@@ -7,39 +7,52 @@
 
 #include "forms/Forms.h"
 
-struct NativeControl {
-    enum Kind { Button, Edit, Static };
+// What every window of ours has: the handle, the procedure our subclass
+// stands in front of, the brush its background is painted with.
+struct NativeWindow {
     HWND hwnd = nullptr;
+    WNDPROC originalProc = nullptr; // the class's own, under our subclass; none for a form
+    HBRUSH brush = nullptr;
+    bool ownsBrush = false;
+    TColor brushColor = 0;
+};
+
+struct NativeControl : NativeWindow {
+    enum Kind { Button, Edit, Static };
     TControl* control = nullptr;
     TForm* form = nullptr;
     Kind kind = Button;
-    WNDPROC originalProc = nullptr; // the EDIT class's own, under our subclass
     // What was last pushed to the window, so a move does not recreate the
     // font or reset the caption, and an unchanged place is not set again.
     TRect placed;
     HFONT font = nullptr; // shared: AcquireFont, ReleaseFont
     TFont fontShown;
-    HBRUSH brush = nullptr;
-    bool ownsBrush = false;
-    TColor brushColor = 0;
     std::wstring captionShown;
     bool shownOnce = false;
     // Memo text appended but not yet in the EDIT control (CRLF already).
     std::wstring pendingAppend;
+    // The strip: the left button went down over it and has not come up.
+    bool pressed = false;
 };
 
-struct NativeForm {
-    HWND hwnd = nullptr;
-    HBRUSH brush = nullptr;
-    bool ownsBrush = false;
-    TColor brushColor = 0;
+struct NativeForm : NativeWindow {
     // How far the content is scrolled; the undocked controls sit this far
     // up and left of their layout positions.
     int scrollX = 0, scrollY = 0;
     HWND lastFocus = nullptr; // restored when the window is activated again
-    bool activatedOnce = false;
     bool inLayout = false;
+    // Shown by the program and not closed since: while the application is
+    // minimised the window is hidden, and this says it comes back.
+    bool shown = false;
 };
+
+// Cuts the window loose from its component first, so none of our window
+// procedures reaches a component that is going (its user data, our
+// subclass); then destroys the window and frees an owned brush.
+void DestroyNativeWindow(NativeWindow& native);
+// The first half of that alone: for a form's controls, whose windows go
+// with the form's.
+void DetachNativeWindow(NativeWindow& native);
 
 // COLORREF of a layout colour; system colours as the desktop has them.
 COLORREF ToColorRef(TColor color);
@@ -52,18 +65,36 @@ HFONT AcquireFont(const TFont& font);
 void ReleaseFont(HFONT font);
 // The control that owns this child window, or nullptr when it is not one of ours.
 NativeControl* NativeOf(HWND hwnd);
+// The form of a top-level window of ours, or nullptr.
+NativeForm* NativeFormOf(HWND hwnd);
 // Where a control's window goes in the form's client area: undocked
 // controls sit on the scrolled content, docked ones on the client.
 TRect PlaceOf(const TControl& control, const TForm& form);
 // Creates a child window of the form's, in its place and with its caption,
-// and adopts it as the control's.
+// adopts it as the control's and puts our window procedure in front of
+// its class's.
 NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind kind, const wchar_t* className,
                            DWORD style, DWORD exStyle, const std::wstring& caption);
+// Scrolls the form so the undocked control is in view: its top left
+// corner, and all of it where it fits above the docked controls.
+void ScrollInView(TForm& form, const TControl& control);
+
 // The form window's class name, registered by InitializeApplication.
 extern const wchar_t* const kFormClassName;
-// Top-level windows of live forms, for the message loop's dialog handling.
+LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Top-level windows of live forms, for the message loop's dialog handling
+// and for hiding and showing them with the application.
 void RegisterFormWindow(HWND hwnd);
 void UnregisterFormWindow(HWND hwnd);
 // Runs a message through the dialog manager of its form, or dispatches it.
 void DispatchWithDialogKeys(MSG& msg);
-LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The application window: hidden from view, titled with the application's
+// title, it owns the forms and carries the task bar button.
+HWND ApplicationWindow();
+// Puts the application window in this show state (SW_SHOWNOACTIVATE: on
+// the task bar, not minimised; SW_SHOWMINNOACTIVE or SW_MINIMIZE).
+// Minimising hides the forms; restoring brings back those shown.
+void ShowApplication(int command);
+// The form the application window hands its activation to.
+void SetActiveForm(HWND form);

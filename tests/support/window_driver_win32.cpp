@@ -7,6 +7,7 @@
 
 #include "edit_text.h"
 #include "tests/support/window_driver.h"
+#include "tests/win32/win32_driver.h"
 #include "win32_native.h"
 
 namespace driver {
@@ -46,8 +47,12 @@ LPARAM KeyData(UINT vk, bool up, bool extended)
     return data;
 }
 
-// A key going down and up, the way the program's loop receives it.
-void PressVirtualKey(TForm& form, UINT vk, bool extended = false)
+} // namespace
+
+namespace win32 {
+
+// The way the program's loop receives a key press.
+void PressVirtualKey(TForm& form, UINT vk, bool extended)
 {
     PostMessageW(Target(form), WM_KEYDOWN, vk, KeyData(vk, false, extended));
     Flush();
@@ -55,7 +60,15 @@ void PressVirtualKey(TForm& form, UINT vk, bool extended = false)
     Flush();
 }
 
-} // namespace
+void Mouse(TControl& control, UINT message, int x, int y, WPARAM buttons)
+{
+    PostMessageW(control.Native()->hwnd, message, buttons, MAKELPARAM(x, y));
+    Flush();
+}
+
+} // namespace win32
+
+using win32::PressVirtualKey;
 
 void ShowAndActivate(TForm& form)
 {

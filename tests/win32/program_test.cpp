@@ -19,18 +19,83 @@ std::wstring WindowsPath(const std::string& path)
     return out;
 }
 
-// The program's main window once it is shown, or nullptr after a while.
-HWND WaitForShownWindow(HANDLE process)
+std::wstring TitleOf(HWND hwnd)
 {
-    for (int i = 0; i < 600; ++i) {
-        const HWND hwnd = FindWindowW(L"QuillopForm", kTitle);
-        if (hwnd && IsWindowVisible(hwnd))
-            return hwnd;
-        if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0)
-            return nullptr; // it ended before showing a window
-    }
-    return nullptr;
+    std::wstring title(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(hwnd, title.data(), static_cast<int>(title.size()))));
+    return title;
 }
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The program started through show_launcher with a show command ("none":
+// the launcher passes none); closed with WM_CLOSE at the end, when it must
+// end by itself with exit code 0.
+class Started {
+public:
+    Started(const std::wstring& program, const std::wstring& showCommand)
+    {
+        std::wstring commandLine = L"show_launcher " + showCommand + L" \"" + program + L"\"";
+        const std::wstring launcher = WindowsPath(SHOW_LAUNCHER_EXE);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(launcher.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &process_);
+        if (started_)
+            form_ = WaitForShownForm();
+    }
+    ~Started()
+    {
+        if (!started_)
+            return;
+        // A failed case leaves no program behind for the next one.
+        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0 && form_) {
+            PostMessageW(form_, WM_CLOSE, 0, 0);
+            WaitForSingleObject(process_.hProcess, 10000);
+        }
+        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+
+    bool Running() const { return started_; }
+    // The main form once the program has shown itself, or nullptr.
+    HWND Form() const { return form_; }
+    // The window that owns the form, or nullptr.
+    HWND Owner() const { return form_ ? GetWindow(form_, GW_OWNER) : nullptr; }
+
+    // Closes the main form and waits for the program to end; its exit code.
+    DWORD CloseAndWait()
+    {
+        PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0)
+            return STILL_ACTIVE;
+        DWORD exitCode = 1;
+        GetExitCodeProcess(process_.hProcess, &exitCode);
+        return exitCode;
+    }
+
+private:
+    // Shown means the form is visible, or its application is on the task
+    // bar, minimised.
+    HWND WaitForShownForm()
+    {
+        for (int i = 0; i < 600; ++i) {
+            const HWND form = FindWindowW(L"QuillopForm", kTitle);
+            const HWND owner = form ? GetWindow(form, GW_OWNER) : nullptr;
+            if (form && (IsWindowVisible(form) || (owner && IsIconic(owner))))
+                return form;
+            if (WaitForSingleObject(process_.hProcess, 50) == WAIT_OBJECT_0)
+                return nullptr; // it ended before showing a window
+        }
+        return nullptr;
+    }
+
+    bool started_ = false;
+    PROCESS_INFORMATION process_{};
+    HWND form_ = nullptr;
+};
 
 struct ShowCase {
     const char* name;
@@ -42,39 +107,37 @@ void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 
 class StartUp : public testing::TestWithParam<ShowCase> {};
 
+// The form is owned by the application window, which carries the task bar
+// button and is what a minimised start minimises: the form is hidden with
+// it, and comes back, not minimised, when the application is restored.
 TEST_P(StartUp, ShowsTheWindowAsTheShowCommandSaysAndEndsWhenClosed)
 {
     const ShowCase& c = GetParam();
-    std::wstring commandLine = L"show_launcher " + std::wstring(c.showCommand) + L" \"" +
-                               WindowsPath(QUILLOP_EXE) + L"\"";
-    const std::wstring launcher = WindowsPath(SHOW_LAUNCHER_EXE);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(launcher.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process))
-        << "cannot start the launcher, error " << GetLastError();
-
-    const HWND hwnd = WaitForShownWindow(process.hProcess);
-    ASSERT_NE(hwnd, nullptr) << "no visible window titled Quillop - \"Quillop\" appeared";
+    Started program(WindowsPath(QUILLOP_EXE), c.showCommand);
+    ASSERT_TRUE(program.Running()) << "cannot start the launcher, error " << GetLastError();
+    const HWND form = program.Form();
+    ASSERT_NE(form, nullptr) << "no window titled Quillop - \"Quillop\" was shown";
+    const HWND application = program.Owner();
+    ASSERT_NE(application, nullptr) << "the form has no application window";
     // Showing finishes inside ShowWindow; one more look after the program has idled.
-    for (int i = 0; i < 100 && (IsZoomed(hwnd) != c.maximized || IsIconic(hwnd) != c.minimized); ++i)
+    for (int i = 0; i < 100 && (IsZoomed(form) != c.maximized || IsIconic(application) != c.minimized); ++i)
         Sleep(20);
-    EXPECT_EQ(IsZoomed(hwnd) != FALSE, c.maximized) << "show command " << c.showCommand;
-    EXPECT_EQ(IsIconic(hwnd) != FALSE, c.minimized) << "show command " << c.showCommand;
+    EXPECT_EQ(IsZoomed(form) != FALSE, c.maximized) << "show command " << c.showCommand;
+    EXPECT_FALSE(IsIconic(form)) << "show command " << c.showCommand << ": the form itself is minimised";
+    EXPECT_EQ(IsIconic(application) != FALSE, c.minimized) << "show command " << c.showCommand;
+    EXPECT_TRUE(IsWindowVisible(application)) << "show command " << c.showCommand << ": no task bar button";
+    EXPECT_EQ(IsWindowVisible(form) != FALSE, !c.minimized) << "show command " << c.showCommand;
     if (c.minimized) {
-        EXPECT_NE(GetForegroundWindow(), hwnd) << "minimised without activating, yet in the foreground";
+        EXPECT_NE(GetForegroundWindow(), form) << "minimised without activating, yet in the foreground";
+        // What a click on the task bar button does.
+        PostMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+        for (int i = 0; i < 100 && !IsWindowVisible(form); ++i)
+            Sleep(20);
+        EXPECT_TRUE(IsWindowVisible(form)) << "restoring the application did not bring the form back";
+        EXPECT_FALSE(IsIconic(form));
+        EXPECT_FALSE(IsIconic(application));
     }
-
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0) << "still running after WM_CLOSE";
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    if (exitCode == STILL_ACTIVE)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(program.CloseAndWait(), 0u);
 }
 
 // 3 maximises and 7 minimises without activating; every other value, and
@@ -87,6 +150,26 @@ INSTANTIATE_TEST_SUITE_P(ShowCommands, StartUp,
                                          ShowCase{"ShowMinimized", L"2", false, false},
                                          ShowCase{"Hide", L"0", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The task bar shows the application's title, taken from the executable's
+// name whatever it was renamed to; the window keeps its own caption.
+TEST(Executable, TakesTheApplicationTitleFromItsFileName)
+{
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring copy = std::wstring(temp) + L"QUILLOP.TEST.EXE";
+    ASSERT_TRUE(CopyFileW(WindowsPath(QUILLOP_EXE).c_str(), copy.c_str(), FALSE)) << "error " << GetLastError();
+    {
+        Started program(copy, L"none");
+        ASSERT_TRUE(program.Running());
+        ASSERT_NE(program.Form(), nullptr) << "the renamed copy showed no window";
+        ASSERT_NE(program.Owner(), nullptr) << "the form has no application window";
+        EXPECT_EQ(Narrow(TitleOf(program.Owner())), "Quillop");
+        EXPECT_EQ(Narrow(TitleOf(program.Form())), "Quillop - \"Quillop\"");
+        EXPECT_EQ(program.CloseAndWait(), 0u);
+    }
+    DeleteFileW(copy.c_str());
+}
 
 TEST(Executable, CarriesTheProgramIcon)
 {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "application_title.h"
 #include "edit_text.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/win32/win32_driver.h"
 #include "win32_native.h"
 
 namespace {
@@ -45,6 +47,36 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditConversion,
                                          ConversionCase{"NoFinalBreak", "a\nb", L"a\r\nb"},
                                          ConversionCase{"NonAscii", "20 \xC2\xB0" "C\n\xE2\x82\xAC", L"20 \u00B0C\r\n\u20AC"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// The application's title, which the task bar shows, from the executable's
+// file name: up to the first full stop, the letters after the first in
+// lower case.
+struct TitleCase {
+    const char* name;
+    std::wstring path, title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationTitle : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitle, ComesFromTheFileName)
+{
+    const std::wstring title = ApplicationTitleFor(GetParam().path);
+    EXPECT_TRUE(title == GetParam().title) << Narrow(title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ApplicationTitle,
+    testing::Values(TitleCase{"AsBuilt", L"C:\\Program Files\\Quillop\\Quillop.exe", L"Quillop"},
+                    TitleCase{"UpperCaseWithTwoStops", L"Z:\\tmp\\QUILLOP.TEST.EXE", L"Quillop"},
+                    TitleCase{"FirstLetterKeptAsItIs", L"C:\\quillop.exe", L"quillop"},
+                    TitleCase{"StopInAFolderName", L"C:\\v1.2\\QUILLOP", L"Quillop"},
+                    TitleCase{"ForwardSlashes", L"Z:/home/me/QuillOp.exe", L"Quillop"},
+                    TitleCase{"NoFolder", L"MIXED_Case-2.EXE", L"Mixed_case-2"},
+                    TitleCase{"NonAsciiLetters", L"C:\\\u00C9T\u00C9.EXE", L"\u00C9t\u00E9"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using Win32Window = MainWindowFixture;
 
@@ -206,6 +238,328 @@ TEST_F(Win32Window, StripClickLeavesTheWindowAsItWas)
     DWORD_PTR result = 0;
     EXPECT_TRUE(SendMessageTimeoutW(form->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
     driver::Click(*form->Button1);
+    EXPECT_EQ(form->Memo1->Lines.Count(), 5) << form->Memo1->Text();
+}
+
+
+// Keys and mouse beyond the shared driver's, through the program's loop.
+namespace input = driver::win32;
+
+// Where each control is reached by Tab from Button1, where the focus starts.
+struct TabStopCase {
+    const char* name;
+    int tabs;
+};
+
+void PrintTo(const TabStopCase& c, std::ostream* os) { *os << c.name; }
+
+TControl* TabTo(TForm1& form, int tabs)
+{
+    for (int i = 0; i < tabs; ++i)
+        driver::PressKey(form, driver::Key::Tab);
+    return driver::Focused(form);
+}
+
+bool QuitRequested()
+{
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+class EscapeKey : public MainWindowFixture, public testing::WithParamInterface<TabStopCase> {};
+
+// Escape is no command here: in a memo it neither closes the window (the
+// EDIT control's own reaction inside a dialog) nor types anything, and on a
+// button the dialog manager's cancel command is ignored.
+TEST_P(EscapeKey, DoesNothing)
+{
+    TControl* focused = TabTo(*form, GetParam().tabs);
+    ASSERT_NE(focused, nullptr);
+    const std::vector<std::string> texts = {form->Memo1->Text(), form->Memo2->Text(), form->Memo3->Text()};
+    input::PressVirtualKey(*form, VK_ESCAPE);
+    driver::Flush();
+    EXPECT_FALSE(QuitRequested()) << "Escape in " << focused->Name << " ended the program";
+    EXPECT_TRUE(form->Visible()) << "Escape in " << focused->Name << " closed the window";
+    EXPECT_EQ(driver::Focused(*form), focused);
+    EXPECT_EQ((std::vector<std::string>{form->Memo1->Text(), form->Memo2->Text(), form->Memo3->Text()}), texts);
+}
+
+const TabStopCase kTabStops[] = {{"Button1", 0}, {"Memo1", 1}, {"Memo2", 2}, {"Button2", 3}, {"Memo3", 4}};
+
+INSTANTIATE_TEST_SUITE_P(EveryTabStop, EscapeKey, testing::ValuesIn(kTabStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TabIntoMemo : public MainWindowFixture, public testing::WithParamInterface<TabStopCase> {
+protected:
+    TMemo* Memo() const
+    {
+        return std::string(GetParam().name) == "Memo1" ? form->Memo1
+               : std::string(GetParam().name) == "Memo2" ? form->Memo2
+                                                         : form->Memo3;
+    }
+};
+
+// Entering a memo with Tab selects nothing: the caret is where it was, at
+// the start the first time, and typing inserts there.
+TEST_P(TabIntoMemo, SelectsNothingAndTypingInsertsAtTheCaret)
+{
+    TMemo* memo = Memo();
+    const std::string before = memo->Text();
+    ASSERT_EQ(TabTo(*form, GetParam().tabs), memo);
+    EXPECT_EQ(memo->SelStart(), 0);
+    EXPECT_EQ(memo->SelLength(), 0);
+    driver::Type(*form, "hello");
+    EXPECT_EQ(memo->Text(), "hello" + before);
+}
+
+// Leaving with Tab and coming back with Shift+Tab finds the caret where the
+// user left it.
+TEST_P(TabIntoMemo, KeepsTheCaretWhereItWas)
+{
+    TMemo* memo = Memo();
+    driver::Click(*memo); // the caret goes where the click was, inside the text
+    const int caret = memo->SelStart();
+    ASSERT_GT(caret, 0);
+    driver::PressKey(*form, driver::Key::Tab);
+    ASSERT_NE(driver::Focused(*form), memo);
+    driver::PressKey(*form, driver::Key::BackTab);
+    ASSERT_EQ(driver::Focused(*form), memo);
+    EXPECT_EQ(memo->SelStart(), caret);
+    EXPECT_EQ(memo->SelLength(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMemo, TabIntoMemo,
+                         testing::Values(TabStopCase{"Memo1", 1}, TabStopCase{"Memo2", 2}, TabStopCase{"Memo3", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The docked strip is drawn over the scrolled content, whatever lies under
+// it: a point anywhere in it belongs to the strip, and its text shows.
+TEST_F(Win32Window, TheStripStaysOnTopOfTheScrolledControls)
+{
+    const HWND strip = HwndOf(*form->StaticText1);
+    const auto bluePixels = [&] {
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        driver::Flush();
+        RECT client{};
+        GetClientRect(strip, &client);
+        const HDC dc = GetDC(strip);
+        int blue = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                blue += GetPixel(dc, x, y) == RGB(0, 0, 0xFF);
+        ReleaseDC(strip, dc);
+        return blue;
+    };
+    const int unscrolled = bluePixels();
+    ASSERT_GT(unscrolled, 50);
+    const struct {
+        int width, height, scrollTo;
+    } cases[] = {{600, 300, SB_TOP}, {600, 300, SB_BOTTOM}, {400, 200, SB_TOP}, {892, 340, SB_TOP}};
+    for (const auto& c : cases) {
+        driver::ResizeClient(*form, c.width, c.height);
+        SendMessageW(form->Handle(), WM_VSCROLL, c.scrollTo, 0);
+        driver::Flush();
+        const TRect at = driver::NativeBounds(*form->StaticText1);
+        ASSERT_EQ(at.Bottom(), c.height);
+        for (int x = 1; x < c.width; x += 7) {
+            const POINT point{x, at.Top + at.Height / 2};
+            const HWND hit = ChildWindowFromPointEx(form->Handle(), point, CWP_SKIPINVISIBLE);
+            ASSERT_EQ(hit, strip) << c.width << "x" << c.height << ": at " << x << "," << point.y << " another control is on top";
+        }
+        // The centred caption is as wide as before, so as many pixels of it show.
+        if (c.width >= 892)
+            EXPECT_EQ(bluePixels(), unscrolled) << c.width << "x" << c.height;
+        else
+            EXPECT_GT(bluePixels(), 50) << c.width << "x" << c.height;
+    }
+}
+
+// Tab to a control out of view scrolls the form until it is in view: its
+// top left corner, and all of it where it fits above the strip.
+TEST_F(Win32Window, TabScrollsTheFocusedControlIntoView)
+{
+    const int strip = form->StaticText1->BoundsRect().Height;
+    for (const SIZE size : {SIZE{300, 150}, SIZE{200, 120 + strip}}) {
+        driver::ResizeClient(*form, size.cx, size.cy);
+        const int viewWidth = form->ClientWidth(), viewHeight = form->ClientHeight() - strip;
+        for (const driver::Key key : {driver::Key::Tab, driver::Key::BackTab}) {
+            for (int i = 0; i < 6; ++i) {
+                driver::PressKey(*form, key);
+                TControl* focused = driver::Focused(*form);
+                ASSERT_NE(focused, nullptr);
+                RECT r{};
+                GetWindowRect(HwndOf(*focused), &r);
+                MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&r), 2);
+                const bool inView = r.left >= 0 && r.top >= 0 && (r.right <= viewWidth || r.left == 0) &&
+                                    (r.bottom <= viewHeight || r.top == 0);
+                EXPECT_TRUE(inView) << focused->Name << " at " << r.left << "," << r.top << "-" << r.right << ","
+                                    << r.bottom << " in a view of " << viewWidth << "x" << viewHeight;
+            }
+        }
+    }
+}
+
+// Clicking the strip opens the maker's page once per click, and a click is
+// a press and a release over the strip: nothing happens on the press alone,
+// a drag off the strip cancels, and a double-click opens the page once.
+struct StripMouseCase {
+    const char* name;
+    struct Step {
+        UINT message;
+        bool inside; // over the strip, or well above it
+        WPARAM buttons;
+        int clicksAfter;
+    };
+    std::vector<Step> steps;
+};
+
+void PrintTo(const StripMouseCase& c, std::ostream* os) { *os << c.name; }
+
+class StripMouse : public MainWindowFixture, public testing::WithParamInterface<StripMouseCase> {};
+
+TEST_P(StripMouse, ClicksOnReleaseOverTheStripOnly)
+{
+    int clicks = 0;
+    form->StaticText1->OnClick = [&](TObject*) { ++clicks; };
+    const TRect strip = driver::NativeBounds(*form->StaticText1);
+    int step = 0;
+    for (const auto& s : GetParam().steps) {
+        const int y = s.inside ? strip.Height / 2 : -strip.Height * 3;
+        input::Mouse(*form->StaticText1, s.message, strip.Width / 2, y, s.buttons);
+        EXPECT_EQ(clicks, s.clicksAfter) << "after step " << step;
+        ++step;
+    }
+    EXPECT_EQ(driver::Focused(*form), form->Button1) << "the strip took the focus";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, StripMouse,
+    testing::Values(
+        StripMouseCase{"PressAndRelease",
+                       {{WM_MOUSEMOVE, true, 0, 0}, {WM_LBUTTONDOWN, true, MK_LBUTTON, 0}, {WM_LBUTTONUP, true, 0, 1}}},
+        StripMouseCase{"DraggedOff",
+                       {{WM_LBUTTONDOWN, true, MK_LBUTTON, 0}, {WM_MOUSEMOVE, false, MK_LBUTTON, 0},
+                        {WM_LBUTTONUP, false, 0, 0}}},
+        StripMouseCase{"DraggedOffAndBack",
+                       {{WM_LBUTTONDOWN, true, MK_LBUTTON, 0}, {WM_MOUSEMOVE, false, MK_LBUTTON, 0},
+                        {WM_MOUSEMOVE, true, MK_LBUTTON, 0}, {WM_LBUTTONUP, true, 0, 1}}},
+        StripMouseCase{"ReleasedOverTheStripAfterAPressElsewhere", {{WM_LBUTTONUP, true, 0, 0}}},
+        StripMouseCase{"DoubleClick",
+                       {{WM_LBUTTONDOWN, true, MK_LBUTTON, 0}, {WM_LBUTTONUP, true, 0, 1},
+                        {WM_LBUTTONDBLCLK, true, MK_LBUTTON, 1}, {WM_LBUTTONUP, true, 0, 1}}},
+        StripMouseCase{"TwoClicks",
+                       {{WM_LBUTTONDOWN, true, MK_LBUTTON, 0}, {WM_LBUTTONUP, true, 0, 1},
+                        {WM_LBUTTONDOWN, true, MK_LBUTTON, 1}, {WM_LBUTTONUP, true, 0, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A handler's exception reaches the application's OnException through
+// every way the window system calls in, and the program goes on.
+struct ThrowingPath {
+    const char* name;
+    void (*act)(TForm1& form);
+};
+
+void PrintTo(const ThrowingPath& c, std::ostream* os) { *os << c.name; }
+
+class HandlerException : public MainWindowFixture, public testing::WithParamInterface<ThrowingPath> {
+protected:
+    void TearDown() override
+    {
+        Application->OnException = nullptr;
+        MainWindowFixture::TearDown();
+    }
+};
+
+TEST_P(HandlerException, GoesToOnExceptionAndTheProgramGoesOn)
+{
+    std::vector<std::string> reported;
+    Application->OnException = [&](TObject* sender, const std::exception& error) {
+        const auto* component = dynamic_cast<TComponent*>(sender);
+        reported.push_back((component ? component->Name : std::string("?")) + ": " + error.what());
+    };
+    const auto fail = [](TObject*) { throw std::runtime_error("no answer today"); };
+    form->Button1->OnClick = fail;
+    form->StaticText1->OnClick = fail;
+    GetParam().act(*form);
+    driver::Flush();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("no answer today"), std::string::npos) << reported[0];
+    EXPECT_TRUE(form->Visible());
+    driver::Click(*form->Button2);
+    EXPECT_EQ(form->Memo2->Lines.Count(), 8) << "the program stopped answering";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, HandlerException,
+    testing::Values(ThrowingPath{"ClickOnAButton", [](TForm1& f) { driver::Click(*f.Button1); }},
+                    ThrowingPath{"SpaceOnAButton", [](TForm1& f) { driver::PressKey(f, driver::Key::Space); }},
+                    ThrowingPath{"ClickOnTheStrip", [](TForm1& f) { driver::Click(*f.StaticText1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The forms belong to a window of the application's own: hidden from view
+// (it has no size), titled with the application's title, it carries the
+// task bar button, which a form owned by it does not get.
+TEST_F(Win32Window, TheApplicationWindowOwnsTheForm)
+{
+    const HWND application = GetWindow(form->Handle(), GW_OWNER);
+    ASSERT_NE(application, nullptr) << "the form has no owner, so the task bar shows its caption";
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring title(64, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(application, title.data(), static_cast<int>(title.size()))));
+    EXPECT_EQ(Narrow(title), "win32_window_test"); // the first letter as the file name has it
+    EXPECT_TRUE(title == ApplicationTitleFor(path));
+    EXPECT_TRUE(IsWindowVisible(application));
+    EXPECT_EQ(GetWindow(application, GW_OWNER), nullptr);
+    EXPECT_EQ(GetWindowLongW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+    EXPECT_EQ(GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    RECT r{};
+    GetWindowRect(application, &r);
+    EXPECT_TRUE(IsRectEmpty(&r)) << r.right - r.left << "x" << r.bottom - r.top;
+    EXPECT_EQ(driver::WindowTitle(*form), "Quillop - \"Quillop\"");
+}
+
+// The form's minimise button minimises the whole application to its task
+// bar button; restoring the application brings the form back as it was.
+TEST_F(Win32Window, MinimisingTheFormMinimisesTheApplication)
+{
+    driver::Click(*form->Memo2);
+    const HWND application = GetWindow(form->Handle(), GW_OWNER);
+    ASSERT_NE(application, nullptr);
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    driver::Flush();
+    EXPECT_TRUE(IsIconic(application));
+    EXPECT_FALSE(IsIconic(form->Handle())) << "the form went to the desktop's corner, not the task bar";
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    for (int i = 0; i < 200 && driver::Focused(*form) != form->Memo2; ++i) {
+        driver::Flush();
+        Sleep(10);
+    }
+    EXPECT_FALSE(IsIconic(application));
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_EQ(driver::Focused(*form), form->Memo2);
+}
+
+// A form deleted while a memo has the focus and text is still on its way
+// into the memo takes every window with it, and the next form works.
+TEST_F(Win32Window, DeletingAFormWithWorkPendingLeavesNothingBehind)
+{
+    driver::Click(*form->Memo1);
+    driver::Click(*form->Button1);
+    form->Memo1->Lines.Add("waiting to go in"); // appended when the loop next runs
+    std::vector<HWND> windows = {form->Handle()};
+    for (TControl* control : form->Controls())
+        windows.push_back(HwndOf(*control));
+    PostMessageW(HwndOf(*form->Memo1), WM_CHAR, 'x', 1);
+    delete form;
+    form = nullptr;
+    driver::Flush();
+    for (const HWND hwnd : windows)
+        EXPECT_FALSE(IsWindow(hwnd));
+    form = new TForm1(Application);
+    driver::ShowAndActivate(*form);
+    driver::PressKey(*form, driver::Key::Return);
     EXPECT_EQ(form->Memo1->Lines.Count(), 5) << form->Memo1->Text();
 }
 
