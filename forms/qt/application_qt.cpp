@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPalette>
@@ -228,8 +230,19 @@ void InitializeApplication()
                                       {"QT_SCALE_FACTOR", nullptr},
                                       {"QT_SCREEN_SCALE_FACTORS", nullptr},
                                       {"QT_AUTO_SCREEN_SCALE_FACTOR", nullptr}});
-    const PlatformStartGuard guard;
-    state.application = new GuardedApplication(*argc, argv);
+    {
+        const PlatformStartGuard guard;
+        state.application = new GuardedApplication(*argc, argv);
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLOP_APP_ID));
+    // The program's icon, where it has one (the tests have none).
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/MAINICON"), {QStringLiteral("*.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (images.hasNext())
+        icon.addFile(images.next());
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
 }
 
 // After the forms: Qt's application object must outlive every widget.

@@ -3,9 +3,9 @@
 # checks that its window maps with its title and outer size, centred on the
 # 1280x1024 screen, and that
 # closing the window ends the program cleanly.
-#   program_under_xvfb.sh PROGRAM PROBE
+#   program_under_xvfb.sh PROGRAM PROBE DESKTOP_ENTRY
 set -euo pipefail
-program=$1 probe=$2
+program=$1 probe=$2 entry=$3
 title='Quillop - "Quillop"'
 
 work=$(mktemp -d)
@@ -33,6 +33,15 @@ app=$!
 size=$("$probe" "$title")
 echo "window mapped: $size"
 [ "$size" = "892x594+194+215" ] || { echo "expected the stored outer size 892x594, centred at 194,215"; exit 1; }
+
+# Its identity on the desktop: its own icon, and the window class its
+# desktop entry names, so docks group the window under the launcher.
+window=$(xdotool search --onlyvisible --name "^${title}\$" | head -1)
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || { echo "the window has no 48 px icon"; exit 1; }
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"/\1/p')
+expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
+echo "window class: $wm_class"
+[ -n "$wm_class" ] && [ "$wm_class" = "$expected" ] || { echo "expected the desktop entry's StartupWMClass '$expected'"; exit 1; }
 close_and_expect_exit_0
 
 # Qt's own options reach Qt: the display named on the command line alone.
