@@ -180,37 +180,37 @@ LRESULT ControlColor(const TForm& form, WPARAM wParam, LPARAM lParam, bool& hand
     return reinterpret_cast<LRESULT>(control->Native()->brush);
 }
 
-
-LRESULT FormMessage(TForm* form, NativeForm* native, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// What the form does with a message; the window procedure below guards it.
+LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED)
-            LayOut(*form, *native);
+            LayOut(form, native);
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
         if (!lParam) { // the form's own bars, not a control's
-            Scroll(*form, *native, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+            Scroll(form, native, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
             return 0;
         }
         break;
     case WM_MOUSEWHEEL:
         if (GetWindowLongW(hwnd, GWL_STYLE) & WS_VSCROLL) {
-            Scroll(*form, *native, SB_VERT, -1, 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+            Scroll(form, native, SB_VERT, -1, 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
             return 0;
         }
         break;
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(hwnd, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, native->brush);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, native.brush);
         return 1;
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         bool handled = false;
-        const LRESULT brush = ControlColor(*form, wParam, lParam, handled);
+        const LRESULT brush = ControlColor(form, wParam, lParam, handled);
         if (handled)
             return brush;
         break;
@@ -218,21 +218,21 @@ LRESULT FormMessage(TForm* form, NativeForm* native, HWND hwnd, UINT message, WP
     case WM_COMMAND: {
         // IDOK and IDCANCEL from the dialog manager (Return, Escape) come
         // from no control: nothing to do. The strip reports its own clicks.
-        TControl* control = ControlOf(*form, reinterpret_cast<HWND>(lParam));
+        TControl* control = ControlOf(form, reinterpret_cast<HWND>(lParam));
         if (control && control->Native()->kind == NativeControl::Button && HIWORD(wParam) == BN_CLICKED)
             control->Click();
         return 0;
     }
     case DM_GETDEFID: {
         // Return clicks the focused button, as in a dialog.
-        const TControl* focused = ControlOf(*form, GetFocus());
+        const TControl* focused = ControlOf(form, GetFocus());
         if (focused && focused->Native()->kind == NativeControl::Button)
             return MAKELRESULT(GetDlgCtrlID(focused->Native()->hwnd), DC_HASDEFID);
         return 0;
     }
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT)
-            if (const TControl* control = ControlOf(*form, reinterpret_cast<HWND>(wParam)))
+            if (const TControl* control = ControlOf(form, reinterpret_cast<HWND>(wParam)))
                 if (const HCURSOR cursor = CursorFor(control->Cursor())) {
                     SetCursor(cursor);
                     return TRUE;
@@ -242,11 +242,11 @@ LRESULT FormMessage(TForm* form, NativeForm* native, HWND hwnd, UINT message, WP
         if (LOWORD(wParam) == WA_INACTIVE) {
             const HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus))
-                native->lastFocus = focus;
+                native.lastFocus = focus;
         } else {
             SetActiveForm(hwnd);
             if (!HIWORD(wParam)) // not while minimised
-                RestoreFocus(*form, *native);
+                RestoreFocus(form, native);
         }
         return 0;
     case WM_SYSCOMMAND:
@@ -258,14 +258,14 @@ LRESULT FormMessage(TForm* form, NativeForm* native, HWND hwnd, UINT message, WP
         }
         break;
     case WM_SETFOCUS:
-        RestoreFocus(*form, *native);
+        RestoreFocus(form, native);
         return 0;
     case WM_CLOSE:
         // The window lives as long as its form; closing hides it, and closing
         // the main form ends the message loop.
-        native->shown = false;
+        native.shown = false;
         ShowWindow(hwnd, SW_HIDE);
-        if (form == Application->MainForm())
+        if (&form == Application->MainForm())
             PostQuitMessage(0);
         return 0;
     default:
@@ -289,7 +289,7 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     // No exception may unwind through the system's frames; the message then
     // counts as handled.
     LRESULT result = 0;
-    CallFromWindowSystem(form, [&] { result = FormMessage(form, native, hwnd, message, wParam, lParam); });
+    CallFromWindowSystem(form, [&] { result = FormMessage(*form, *native, hwnd, message, wParam, lParam); });
     return result;
 }
 
