@@ -26,6 +26,7 @@ std::wstring TitleOf(HWND hwnd)
     return title;
 }
 
+// The titles compared here are ASCII.
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The program started through show_launcher with a show command ("none":
