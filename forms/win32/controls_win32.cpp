@@ -63,11 +63,12 @@ LRESULT MemoMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM l
     return result;
 }
 
-// The strip clicks as a button does: a press and a release over it. A
-// STATIC with SS_NOTIFY sends STN_CLICKED as the button goes down and
-// STN_DBLCLK on a double-click's second press (STN_CLICKED, STN_DBLCLK,
-// Win32 docs), so it never sees the button itself. The
-// second press of a double-click starts no click: one opens the page once.
+// The strip clicks as a button does: a release over it after a press on
+// it, the mouse captured in between. A STATIC with SS_NOTIFY would report
+// STN_CLICKED as the button goes down and STN_DBLCLK on a double-click's
+// second press (STN_CLICKED, STN_DBLCLK, Win32 docs), so the left button's
+// messages stop here. A double-click's second press starts no click: the
+// page opens once.
 LRESULT StripMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
