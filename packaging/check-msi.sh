@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Checks the Windows installer under Wine as a user would meet it: installs
+# it quietly, finds Quillop.exe under Program Files, its Start menu shortcut
+# and its entry in Add/Remove Programs, starts the program from the shortcut
+# and waits for its window, closes the window, uninstalls, and checks that
+# all of it is gone again.
+#   packaging/check-msi.sh MSI PROBE WORK_DIR
+# PROBE is tests/linux/x11_window_probe built for this machine. WORK_DIR
+# keeps a fresh 32-bit Wine prefix as a template (made on first use, 10-20
+# s); each check runs in a copy of it, on an Xvfb of its own, with the
+# settings cmake/wine-run.sh uses.
+set -euo pipefail
+msi=$(realpath "$1") probe=$(realpath "$2") work=$3
+title='Quillop - "Quillop"'
+version=$(basename "$msi" .msi)
+version=${version#Quillop-}   # Quillop-VERSION.msi
+
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+fail() { echo "check-msi: $*" >&2; exit 1; }
+# Wine's drive Z: is the Linux root.
+windows_path() { echo "Z:${1//\//\\}"; }
+
+mkdir -p "$work"
+work=$(realpath "$work")
+if [ ! -f "$work/template.ready" ]; then
+  rm -rf "$work/template"
+  echo "check-msi: creating the Wine prefix $work/template"
+  # Without a display, so that the first boot opens no windows; a crash must
+  # end the program, not wait on a dialog; with no window manager on our
+  # Xvfb, unmanaged windows spare Wine's wait for one.
+  if ! (unset DISPLAY
+        export WINEPREFIX=$work/template
+        wine wineboot.exe --init &&
+        wine reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
+        wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f &&
+        wineserver -w) </dev/null >"$work/prefix.log" 2>&1; then
+    cat "$work/prefix.log" >&2
+    fail "could not create the Wine prefix"
+  fi
+  touch "$work/template.ready"
+fi
+
+export WINEPREFIX=$work/prefix
+rm -rf "$WINEPREFIX"
+cp -a "$work/template" "$WINEPREFIX"
+
+xvfb=""
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$WINEPREFIX" "$work/display"
+}
+trap cleanup EXIT
+# -displayfd picks a free display and says which, once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+c=$WINEPREFIX/drive_c
+program_dir="$c/Program Files/Quillop"
+# A per-machine install puts its shortcut in the Start menu of all users;
+# Wine's msiexec puts it in the installing user's.
+shortcuts=("$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillop.lnk"
+           "$c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quillop.lnk")
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+arp_entry() { wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -E 'DisplayName +REG_SZ +Quillop$'; }
+
+# A whole program's run, with what the installer said, ends within a minute.
+quiet_wine() { timeout 60 wine "$@" </dev/null >>"$work/wine.log" 2>&1; }
+: >"$work/wine.log"
+
+quiet_wine msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed (status $?; log: $work/wine.log)"
+for f in Quillop.exe LICENSE.txt README.txt; do
+  [ -f "$program_dir/$f" ] || fail "not installed: $program_dir/$f"
+done
+shortcut=""
+for s in "${shortcuts[@]}"; do [ -f "$s" ] && shortcut=$s; done
+[ -n "$shortcut" ] || fail "no Start menu shortcut Quillop.lnk"
+arp_entry >/dev/null || fail "no Quillop entry under $uninstall_key"
+echo "installed: $(cd "$c" && ls "Program Files/Quillop" | tr '\n' ' ')and the shortcut $(basename "$shortcut")"
+wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -qE "DisplayVersion +REG_SZ +$version\$" ||
+  fail "the Add/Remove Programs entry does not say version $version"
+
+# As a user starts it: from the shortcut, which start.exe opens through the shell.
+wine start.exe /unix "$shortcut" </dev/null >>"$work/wine.log" 2>&1 || fail "the shortcut did not start"
+size=$("$probe" "$title") || fail "the installed program's window did not map"
+echo "window mapped: $size"
+"$probe" "$title" --close >/dev/null || fail "could not close the window"
+# wineserver -w returns once every program of the prefix has ended.
+timeout 60 wineserver -w || fail "the program did not end when its window was closed"
+
+quiet_wine msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x failed (status $?; log: $work/wine.log)"
+[ ! -e "$program_dir" ] || fail "left behind after uninstalling: $(find "$program_dir")"
+for s in "${shortcuts[@]}"; do [ ! -e "$s" ] || fail "left behind after uninstalling: $s"; done
+if arp_entry >/dev/null; then fail "the Add/Remove Programs entry is still there after uninstalling"; fi
+if wine reg.exe query 'HKLM\Software\Quillop' >/dev/null 2>&1; then
+  fail "the registry key HKLM\\Software\\Quillop is still there after uninstalling"
+fi
+echo "uninstalled: program folder, shortcut and Add/Remove Programs entry gone"
