@@ -3,15 +3,20 @@
 #include <QIcon>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QPalette>
 #include <QScreen>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "forms/qt/qt_native.h"
 
@@ -64,6 +69,36 @@ public:
         CallFromWindowSystem(nullptr, [&] { handled = QApplication::notify(receiver, event); });
         return handled;
     }
+};
+
+// A request to end from outside (the session ending, kill, Ctrl+C in a
+// terminal) closes the main window as its close button does, so the
+// program ends the way it always does, with exit status 0. The signal
+// handler only writes a byte; the event loop does the rest.
+class EndRequests {
+public:
+    EndRequests()
+    {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0)
+            return;
+        notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier_, &QSocketNotifier::activated, [] {
+            char byte;
+            (void)::read(fds_[1], &byte, 1);
+            if (TForm* form = Application->MainForm())
+                form->Close();
+        });
+        struct sigaction action {};
+        action.sa_handler = [](int) { (void)::write(fds_[0], "x", 1); };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(signal, &action, nullptr);
+    }
+
+private:
+    static inline int fds_[2] = {-1, -1};
+    QSocketNotifier* notifier_ = nullptr;
 };
 
 // What the back end keeps for the program's lifetime, in one place so the
@@ -252,7 +287,11 @@ void FinalizeApplication()
     state.application = nullptr;
 }
 
-void RunMessageLoop() { QApplication::exec(); }
+void RunMessageLoop()
+{
+    static EndRequests endRequests; // the running program's; tests that only show forms keep the defaults
+    QApplication::exec();
+}
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
