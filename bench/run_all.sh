@@ -30,6 +30,6 @@ bench/win32_startup.sh "$runs" | awk '$3 == "B" {
   printf "| %s, stripped | %d KiB |\n", $1, $2 / 1024 }'
 
 copy=$(mktemp)
-strip -o "$copy" build/linux/ui/Quillop
+strip -o "$copy" build/linux/ui/quillop
 printf '| Quillop (Linux), stripped | %d KiB |\n' $(( $(stat -c %s "$copy") / 1024 ))
 rm -f "$copy"

@@ -33,7 +33,7 @@ measure() {
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
 printf '%-10s %12s %14s\n' program "map (ms)" "peak RSS (KiB)"
-programs=("Quillop|$build/ui/Quillop|Quillop - \"Quillop\"" "minimal|$build/bench/minimal_qt|Minimal")
+programs=("Quillop|$build/ui/quillop|Quillop - \"Quillop\"" "minimal|$build/bench/minimal_qt|Minimal")
 for entry in "${programs[@]}"; do
   IFS='|' read -r name program title <<<"$entry"
   measure "$program" "$title" >/dev/null # warm the caches

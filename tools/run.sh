@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Quillop.
-#   tools/run.sh             the native Linux program
-#   tools/run.sh --windows   the 32-bit Windows program, under Wine
+# Sets up, builds and starts Quillop: only what building and running the
+# program needs, no test tools.
+#   tools/run.sh             the native Linux program, built in build/app
+#   tools/run.sh --windows   the 32-bit Windows program, built in build/app-win32, under Wine
+# The builds are the program alone (no tests, no benchmarks), in folders of
+# their own, so tools/test.sh's build/linux and build/win32 keep theirs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,22 +14,22 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
+program_only=(-DQUILLOP_BUILD_TESTS=OFF -DQUILLOP_BUILD_BENCH=OFF)
 jobs=$(nproc)
 case "${1:-}" in
   "")
-    tools/setup.sh native
-    cmake --preset linux >/dev/null
-    cmake --build --preset linux -j "$jobs"
-    exec build/linux/ui/Quillop
+    tools/setup.sh run
+    cmake --preset linux -B build/app "${program_only[@]}" >/dev/null
+    cmake --build build/app -j "$jobs"
+    exec build/app/ui/quillop
     ;;
   --windows)
-    tools/setup.sh windows
-    cmake --preset win32 >/dev/null
-    cmake --build --preset win32 -j "$jobs" --target Quillop
-    # A test session left running has an invisible display of its own; end
-    # it so the window comes to this one.
-    cmake/wine-run.sh --stop build/win32
-    exec cmake/wine-run.sh build/win32/ui/Quillop.exe
+    tools/setup.sh windows-run
+    cmake --preset win32 -B build/app-win32 "${program_only[@]}" >/dev/null
+    cmake --build build/app-win32 -j "$jobs"
+    # A session left from an earlier run may still show on another display.
+    cmake/wine-run.sh --stop build/app-win32
+    exec cmake/wine-run.sh build/app-win32/ui/Quillop.exe
     ;;
   *)
     echo "usage: tools/run.sh [--windows]" >&2

@@ -14,7 +14,7 @@ for dpi in 96 120 144 192; do
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
-  QT_FONT_DPI=$dpi "$build/ui/Quillop" &
+  QT_FONT_DPI=$dpi "$build/ui/quillop" &
   app=$!
   "$probe" "$title" >/dev/null
   sleep 0.5

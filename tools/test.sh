@@ -25,8 +25,9 @@ tools/setup.sh windows
 cmake --preset win32
 cmake --build --preset win32 -j "$jobs"
 
-# The packages; under CI the .deb is also installed and the installed
-# program started.
+# The packages, each from a build of its own, checked by lintian,
+# desktop-file-validate and appstreamcli; under CI the .deb and the MSI (under
+# Wine) are also installed, the installed program started, and removed again.
 tools/package.sh $([ "${CI:-}" = true ] && echo --install)
 
 ctest --preset win32 -j "$jobs"
