@@ -33,6 +33,15 @@ Shown ShownBy(TStaticText& strip)
 
 using StripCaption = MainWindowFixture;
 
+// Whatever the address the program was built with, the strip shows it as
+// it is.
+TEST_F(StripCaption, ShowsTheMakersAddressAsItIs)
+{
+    const QString text = ShownBy(*form->StaticText1).text;
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(kMakerUrl))) << text.toStdString();
+    EXPECT_TRUE(ShownBy(*form->StaticText1).underlined.isEmpty());
+}
+
 TEST_F(StripCaption, AmpersandsUnderlineTheNextLetterAndDoNotShow)
 {
     const struct {
