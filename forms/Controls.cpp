@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/Forms.h"
 #include "forms/layout_reader.h"
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner)
@@ -29,7 +30,18 @@ void TComponent::DestroyComponents()
 
 TControl::TControl(TComponent* Owner) : TComponent(Owner) {}
 
-TControl::~TControl() = default;
+TControl::~TControl()
+{
+    // Off the form's lists before anything else goes, so nothing the window
+    // system does meanwhile (a focus change, a layout pass) reaches it.
+    if (auto* form = dynamic_cast<TForm*>(Owner()))
+        form->RemoveControl(this);
+}
+
+void TControl::Click()
+{
+    CallFromWindowSystem(this, [this] { OnClick(this); });
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {

@@ -91,8 +91,10 @@ public:
 
     // Never empty: a control with nothing bound does nothing when clicked.
     TNotifyEvent OnClick = [](TObject*) {};
-    // What the back end calls when the user clicks the control.
-    void Click() { OnClick(this); }
+    // What the back end calls when the user clicks the control. An error in
+    // the handler stops here, reported, before it can unwind through the
+    // window system's frames.
+    void Click();
 
     // Reads one layout property; false when the control has no such property.
     virtual bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader);

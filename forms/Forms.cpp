@@ -150,6 +150,11 @@ void TForm::ScaleToScreen()
     textHeight_ = textHeight;
 }
 
+void TForm::RemoveControl(TControl* control)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
 void TForm::CheckScaledLayout(int line) const
 {
     const auto fail = [this, line](const std::string& what) {

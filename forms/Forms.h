@@ -107,6 +107,8 @@ private:
     friend class LayoutLoader;
     void ScaleToScreen();
     void AddControl(TControl* control) { controls_.push_back(control); }
+    friend class TControl; // a control leaves the list as it goes
+    void RemoveControl(TControl* control);
     // Back end: the top-level window and its controls' windows.
     void CreateNativeWindow();
 

@@ -250,6 +250,42 @@ TEST_F(MainWindow, TabVisitsButtonsAndMemosInTabOrderButNeverTheStrip)
     EXPECT_EQ(MemoTexts(), (std::vector<std::string>{Text(kFirstPuzzle), Text(kSecondPuzzle), Text(kIntroduction)}));
 }
 
+// Escape is not a way out: it changes nothing, wherever the focus is, and
+// the window stays open.
+TEST_F(MainWindow, EscapeChangesNothingAnywhere)
+{
+    const std::vector<std::string> before = MemoTexts();
+    for (TControl* control : form->TabOrderList()) {
+        while (driver::Focused(*form) != control)
+            driver::PressKey(*form, driver::Key::Tab);
+        driver::PressKey(*form, driver::Key::Escape);
+        EXPECT_TRUE(form->Visible()) << "after Escape on " << control->Name;
+        EXPECT_EQ(driver::Focused(*form), control);
+    }
+    EXPECT_EQ(MemoTexts(), before);
+}
+
+// A control that goes while the window lives leaves the form's lists
+// first: laying out and tabbing afterwards reach only the live ones (the
+// sanitizer build sees a stale one).
+TEST_F(MainWindow, AControlDeletedWhileFocusedLeavesTheFormWorking)
+{
+    driver::PressKey(*form, driver::Key::Tab);
+    driver::PressKey(*form, driver::Key::Tab);
+    ASSERT_EQ(driver::Focused(*form), form->Memo2);
+    delete form->Memo2;
+    form->Memo2 = nullptr;
+    driver::ResizeClient(*form, 700, 400);
+    for (int i = 0; i < 5 && driver::Focused(*form) != form->Button1; ++i)
+        driver::PressKey(*form, driver::Key::Tab);
+    ASSERT_EQ(driver::Focused(*form), form->Button1);
+    for (TControl* expected : std::vector<TControl*>{form->Memo1, form->Button2, form->Memo3, form->Button1}) {
+        driver::PressKey(*form, driver::Key::Tab);
+        EXPECT_EQ(driver::Focused(*form), expected) << "expected " << expected->Name;
+    }
+    EXPECT_EQ(form->Controls().size(), 5u);
+}
+
 TEST_F(MainWindow, ResizingMovesOnlyTheStripAlongTheBottom)
 {
     std::vector<TRect> before;

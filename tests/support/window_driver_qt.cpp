@@ -60,6 +60,7 @@ void PressKey(TForm& form, Key key)
     case Key::Return: QTest::keyClick(target, Qt::Key_Return); break;
     case Key::Space: QTest::keyClick(target, Qt::Key_Space); break;
     case Key::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
+    case Key::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
     case Key::BackTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
     case Key::CtrlEnd: QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier); break;
     }

@@ -111,6 +111,7 @@ void PressKey(TForm& form, Key key)
     case Key::Return: PressVirtualKey(form, VK_RETURN); break;
     case Key::Space: PressVirtualKey(form, VK_SPACE); break;
     case Key::Tab: PressVirtualKey(form, VK_TAB); break;
+    case Key::Escape: PressVirtualKey(form, VK_ESCAPE); break;
     case Key::BackTab: WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { PressVirtualKey(form, VK_TAB); }); break;
     case Key::CtrlEnd: WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, VK_END, true); }); break;
     }
