@@ -1,0 +1,367 @@
+#include "program_session.h"
+
+#include "xinput_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace real_input {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::unique_ptr<Suite> g_suite;
+
+std::string MakeTempDir(const std::string& parent, const std::string& stem)
+{
+    std::string pattern = parent + "/" + stem + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a folder in " + parent + ": " + std::strerror(errno));
+    return pattern;
+}
+
+void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644)
+{
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    chmod(path.c_str(), mode);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Ending FromStatus(int status)
+{
+    Ending ending;
+    if (WIFEXITED(status)) {
+        ending.exited = true;
+        ending.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        ending.code = WTERMSIG(status);
+    }
+    return ending;
+}
+
+// Starts argv[0] (searched on PATH) in a process group of its own, so that
+// ending it ends whatever it started; stdout and stderr to `log`.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log)
+{
+    std::vector<char*> args, env;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : environment)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        setpgid(0, 0);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        for (int fd = 3; fd < 1024; ++fd)
+            close(fd);
+        environ = env.data();
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    setpgid(pid, pid); // either side may win the race; both set the same
+    return pid;
+}
+
+} // namespace
+
+std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& set)
+{
+    // Settings of the person's desktop that would change how Qt lays the
+    // window out or where it draws it; the program's own defaults are what
+    // is under test.
+    static const char* const kUnset[] = {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR",
+                                         "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                         "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY",
+                                         "QUILLOP_WINE_DIR", "XAUTHORITY"};
+    std::vector<std::string> result;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool drop = set.count(name) > 0;
+        for (const char* unset : kUnset)
+            drop = drop || name == unset;
+        if (!drop)
+            result.push_back(entry);
+    }
+    for (const auto& [name, value] : set)
+        result.push_back(name + "=" + value);
+    return result;
+}
+
+Ending RunCommand(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+                  const std::string& log)
+{
+    const pid_t pid = Spawn(argv, ChildEnvironment(environment), log);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return FromStatus(status);
+}
+
+std::string Ending::Describe() const
+{
+    if (exited)
+        return "exit " + std::to_string(code);
+    return "killed by signal " + std::to_string(code) + " (" + strsignal(code) + "; a shell says exit " +
+           std::to_string(128 + code) + ")";
+}
+
+VirtualScreen::VirtualScreen(int dpi) : dpi_(dpi)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        close(fds[0]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        dup2(fds[1], 3);
+        for (int fd = 4; fd < 1024; ++fd)
+            close(fd);
+        const std::string dpiText = std::to_string(dpi);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-dpi", dpiText.c_str(),
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number once it accepts connections.
+    std::string number;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buffer[32];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            number.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+VirtualScreen::~VirtualScreen()
+{
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+Suite& Suite::Get()
+{
+    if (!g_suite)
+        throw std::logic_error("Suite::Configure was not called");
+    return *g_suite;
+}
+
+void Suite::Configure(Build build) { g_suite.reset(new Suite(std::move(build))); }
+
+void Suite::Shutdown() { g_suite.reset(); }
+
+Suite::Suite(Build build) : build_(std::move(build))
+{
+    const char* tmp = std::getenv("TMPDIR");
+    work_ = MakeTempDir(tmp && *tmp ? tmp : "/tmp", "quillop-real-input");
+}
+
+Suite::~Suite()
+{
+    if (wine_started_)
+        RunCommand({"bash", build_.wine_run, "--stop"}, {{"QUILLOP_WINE_DIR", build_.wine_dir}});
+    screens_.clear();
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+}
+
+std::string Suite::DisplayFor(int dpi)
+{
+    // Wine's session keeps the display it started on; Wine's resolution is
+    // its registry's, not the X server's.
+    if (Windows())
+        dpi = 96;
+    auto& screen = screens_[dpi];
+    if (!screen)
+        screen = std::make_unique<VirtualScreen>(dpi);
+    return screen->Display();
+}
+
+std::string Suite::RegExe() const { return build_.wine_dir + "/prefix/drive_c/windows/system32/reg.exe"; }
+
+int Suite::RunWine(const std::string& what, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{"bash", build_.wine_run, what};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const Ending ending =
+        RunCommand(argv, {{"DISPLAY", DisplayFor(96)}, {"QUILLOP_WINE_DIR", build_.wine_dir}}, work_ + "/wine.log");
+    return ending.exited ? ending.code : 128 + ending.code;
+}
+
+void Suite::StartWineSession()
+{
+    if (wine_started_ || !Windows())
+        return;
+    wine_started_ = true;
+    fs::create_directories(build_.wine_dir);
+    // A session left by an earlier run would keep that run's display.
+    RunCommand({"bash", build_.wine_run, "--stop"}, {{"QUILLOP_WINE_DIR", build_.wine_dir}});
+    if (!fs::exists(RegExe())) {
+        // The first run makes the prefix; the program itself is the one at
+        // hand to run. It is ended from outside: its windows are still
+        // managed ones here, waiting for a window manager that is not there.
+        const std::string log = work_ + "/wine.log";
+        const pid_t pid =
+            Spawn({"bash", build_.wine_run, build_.program},
+                  ChildEnvironment({{"DISPLAY", DisplayFor(96)}, {"QUILLOP_WINE_DIR", build_.wine_dir}}), log);
+        const bool shown = [&] {
+            XInputSession x(DisplayFor(96));
+            return x.FindVisibleWindow(kWindowTitle, std::chrono::seconds(240)) != 0;
+        }();
+        kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        if (!shown || !fs::exists(RegExe()))
+            throw std::runtime_error("the program did not show under Wine with the new prefix in " + build_.wine_dir + ":\n" +
+                                     ReadFile(log));
+    }
+    // Without a window manager Wine's own windows are unmanaged: it places,
+    // focuses and frames them itself, and hiding one waits for nobody.
+    if (RunWine(RegExe(), {"add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N",
+                           "/f"}) != 0)
+        throw std::runtime_error("could not make Wine's windows unmanaged:\n" + ReadFile(work_ + "/wine.log"));
+    wine_dpi_ = 0;
+    PrepareResolution(96);
+}
+
+void Suite::PrepareResolution(int dpi)
+{
+    if (!Windows())
+        return;
+    StartWineSession();
+    if (dpi == wine_dpi_)
+        return;
+    if (RunWine(RegExe(), {"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                           std::to_string(dpi), "/f"}) != 0)
+        throw std::runtime_error("could not set Wine's resolution:\n" + ReadFile(work_ + "/wine.log"));
+    wine_dpi_ = dpi;
+}
+
+RunningProgram::RunningProgram(Suite& suite, int dpi) : suite_(suite)
+{
+    suite.PrepareResolution(dpi);
+    display_ = suite.DisplayFor(dpi);
+    work_ = MakeTempDir(suite.Work(), "run");
+    fs::create_directories(work_ + "/bin");
+    fs::create_directories(work_ + "/runtime");
+    chmod((work_ + "/runtime").c_str(), 0700);
+    // The desktop's URL opener, as the program finds it: first on PATH.
+    WriteFile(work_ + "/bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + work_ + "/opened'\n", 0755);
+
+    const char* path = std::getenv("PATH");
+    std::map<std::string, std::string> environment{
+        {"DISPLAY", display_},
+        {"PATH", work_ + "/bin:" + (path ? path : "/usr/bin:/bin")},
+        {"XDG_RUNTIME_DIR", work_ + "/runtime"},
+    };
+    std::vector<std::string> argv{suite.build().program};
+    if (suite.Windows()) {
+        environment["QUILLOP_WINE_DIR"] = suite.build().wine_dir;
+        argv = {"bash", suite.build().wine_run, suite.build().program};
+    }
+    pid_ = Spawn(argv, ChildEnvironment(environment), work_ + "/output");
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (!Ended())
+        Kill();
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+}
+
+std::optional<Ending> RunningProgram::Ended()
+{
+    if (ending_)
+        return ending_;
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_)
+        ending_ = FromStatus(status);
+    return ending_;
+}
+
+std::optional<Ending> RunningProgram::WaitForEnd(std::chrono::milliseconds timeout)
+{
+    const auto end = Clock::now() + timeout;
+    while (!Ended() && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Ended();
+}
+
+int RunningProgram::PagesOpened() const
+{
+    std::ifstream in(work_ + "/opened");
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+std::string RunningProgram::Output() const { return ReadFile(work_ + "/output"); }
+
+void RunningProgram::Kill()
+{
+    if (Ended())
+        return;
+    kill(-pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ending_ = FromStatus(status);
+}
+
+} // namespace real_input

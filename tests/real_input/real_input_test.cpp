@@ -1,0 +1,386 @@
+// The real program, native or Windows, used as a person uses it: keys and
+// clicks through the X server's XTEST extension, the window manager's close
+// request, and what the program shows: its memos' texts through the
+// clipboard, the pages it opens through the desktop's URL opener, and its
+// pixels where only pixels can tell.
+//   real_input_test --program=build/linux/ui/Quillop
+//   real_input_test --program=build/win32/ui/Quillop.exe   (under Wine)
+// Each case starts the program afresh on an Xvfb of the suite's own.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "person.h"
+
+namespace real_input {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The memos' texts as the program starts: each line followed by a line break.
+const std::string kFirstPuzzle =
+    "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose \n"
+    "reversed digits give the rounded equivalent Centigrade value. What are they?\n"
+    "\n";
+const std::string kSecondPuzzle =
+    "What two pairs of positive integers,  K and M, satisfy the equation 13K + 41M = 1000?     \n"
+    "\n"
+    "(This is from my Mensa Puzzle-A-Day calendar.  It had a note indicating that one \n"
+    "solution was 13*58+41*6 and that there was a clever way  to determine the other\n"
+    "solution.  Unfortunaltely my cat ate the page before I got around to turning it over \n"
+    "to see the \"clever\" method.  Anyone have a clue?)\n";
+const std::string kIntroduction =
+    "Here are two little problems each requiring only 10 to 15 lines of code to solve.  Each \n"
+    "problem asks for the only two solutions to the given question.\n";
+// What one press of Button1 and of Button2 adds.
+const std::string kTemperatures = "F:61  C:16\nF:82  C:28\n";
+const std::string kPairs = "221+779=1000 (13*17 + 41*19 = 1000)\n754+246=1000 (13*58 + 41*6 = 1000)\n";
+
+// What a memo holds after a case: its starting text with `answers` presses'
+// lines appended and `typed` inserted wherever the caret was. With
+// `rearranged`, the same characters in any order (text moved by a drag).
+struct MemoIs {
+    int answers = 0;
+    std::string typed;
+    bool rearranged = false;
+};
+const MemoIs kUnchanged{};
+
+enum Builds { kBothBuilds, kNativeOnly };
+
+struct Case {
+    const char* name;
+    const char* steps; // see Person::Do
+    std::optional<MemoIs> memo1, memo2, memo3;
+    std::optional<int> pages; // requests to open the maker's page
+    int dpi = 96;
+    Builds builds = kBothBuilds;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name << ": " << c.steps; }
+
+// Tab order: Button1, Memo1, Memo2, Button2, Memo3; the strip takes no focus.
+const Case kCases[] = {
+    // The first focus and the buttons.
+    {"ReturnAtStartAnswersTheFirstPuzzle", "Return", MemoIs{1}, kUnchanged, kUnchanged},
+    {"SpaceAtStartAnswersTheFirstPuzzle", "space", MemoIs{1}, kUnchanged, kUnchanged},
+    {"EveryPressAppendsAgain", "Return space Return", MemoIs{3}, kUnchanged},
+    {"ThreeTabsReachButton2", "Tab*3 space", kUnchanged, MemoIs{1}, kUnchanged},
+    {"ReturnOnButton2", "Tab*3 Return Return", kUnchanged, MemoIs{2}},
+    {"FiveTabsComeBackToButton1", "Tab*5 Return", MemoIs{1}, kUnchanged, kUnchanged},
+    {"ShiftTabFromButton1WrapsToMemo3", "Shift+Tab 'xyz'", kUnchanged, kUnchanged, MemoIs{0, "xyz"}},
+    {"ShiftTabTwiceReachesButton2", "Shift+Tab*2 space", kUnchanged, MemoIs{1}, kUnchanged},
+    {"ShiftTabLeavesMemosBackwards", "Tab*2 Shift+Tab*2 Return", MemoIs{1}, kUnchanged},
+    {"EscapeOnAButtonChangesNothing", "Escape space", MemoIs{1}, kUnchanged},
+
+    // Typing in the memos: inserted where the caret is, nothing replaced.
+    {"TypingInMemo1IsInserted", "Tab 'Hello'", MemoIs{0, "Hello"}, kUnchanged, kUnchanged},
+    {"TypingInMemo2IsInserted", "Tab*2 'Hello'", kUnchanged, MemoIs{0, "Hello"}, kUnchanged},
+    {"TypingInMemo3IsInserted", "Tab*4 'Hello'", kUnchanged, kUnchanged, MemoIs{0, "Hello"}},
+    {"TypingAfterAnswersIsInserted", "Return Tab 'x'", MemoIs{1, "x"}},
+    {"ReturnInMemo1StartsALine", "Tab 'ab' Return 'cd'", MemoIs{0, "ab\ncd"}, kUnchanged},
+    {"ReturnInMemo2StartsALine", "Tab*2 'ab' Return 'cd'", kUnchanged, MemoIs{0, "ab\ncd"}},
+    {"TabLeavesAMemo", "Tab 'a' Tab 'b' Tab space", MemoIs{0, "a"}, MemoIs{1, "b"}, kUnchanged},
+
+    // Escape in a memo changes nothing and closes nothing.
+    {"EscapeInMemo1ChangesNothing", "Tab Escape", kUnchanged, kUnchanged, kUnchanged},
+    {"EscapeInMemo2ChangesNothing", "Tab*2 Escape", kUnchanged, kUnchanged, kUnchanged},
+    {"EscapeInMemo3ChangesNothing", "Tab*4 Escape", kUnchanged, kUnchanged, kUnchanged},
+    {"EscapeAfterTypingKeepsTheText", "Tab 'ab' Escape 'cd'", MemoIs{0, "abcd"}},
+
+    // Whatever came before, closing the window ends the program with exit 0.
+    {"CloseAtStart", ""},
+    {"CloseAfterBothPuzzles", "Return Tab*3 space", MemoIs{1}, MemoIs{1}},
+    {"ContextMenuInMemo1ThenClose", "rclick:Memo1 popup Escape no-popup", kUnchanged},
+    {"ContextMenuInMemo2ThenClose", "rclick:Memo2 popup Escape no-popup"},
+    {"ContextMenuInMemo3ThenClose", "rclick:Memo3 popup Escape no-popup"},
+    {"MenuKeyInMemo1ThenClose", "Tab Menu popup Escape no-popup", kUnchanged},
+    {"MenuKeyInMemo3ThenClose", "Shift+Tab Menu popup Escape no-popup"},
+    {"TextDragInMemo1ThenClose", "textdrag:Memo1", MemoIs{0, "", true}, kUnchanged},
+
+    // The strip opens the maker's page once per click, on release over it.
+    {"ClickOnTheStripOpensThePage", "click:Strip", {}, {}, {}, 1},
+    {"TwoClicksOnTheStripOpenItTwice", "click:Strip pause click:Strip", {}, {}, {}, 2},
+    {"DoubleClickOnTheStripOpensItOnce", "dclick:Strip", {}, {}, {}, 1},
+    // The click after the drag shows that requests do arrive.
+    {"PressOnTheStripDraggedOffOpensNothing", "dragoff:Strip click:Strip", {}, {}, {}, 1},
+    {"ClickOnTheStripLeavesTheFocus", "click:Strip Return", MemoIs{1}, {}, {}, 1},
+
+    // A window too small for the controls, and a finer screen: they scroll,
+    // the strip stays on screen, and the focus is kept in view.
+    {"SmallWindowShowsTheStrip", "resize:500x300 strip-shown"},
+    {"SmallWindowShowsTheStripAfterScrolling", "resize:500x200 Tab*3 strip-shown"},
+    {"SmallWindowStripOpensThePage", "resize:500x300 click:Strip", {}, {}, {}, 1},
+    {"StripShownAt144Dpi", "strip-shown", {}, {}, {}, {}, 144},
+    {"StripShownAt144DpiAfterScrolling", "Tab*3 strip-shown", {}, {}, {}, {}, 144},
+    {"TabScrollsMemo2IntoView", "resize:500x200 Tab*2 Ctrl+Home typing-shows:'WWWWWWWW'"},
+    {"TabScrollsBackUpToMemo3", "resize:500x200 Tab*4 Ctrl+Home typing-shows:'WWWWWWWW'"},
+    {"ShiftTabScrollsBackUpToMemo1", "resize:500x200 Tab*3 Shift+Tab*2 Ctrl+Home typing-shows:'WWWWWWWW'"},
+};
+
+std::string Visible(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\\n\n") : std::string(1, c);
+    return out;
+}
+
+testing::AssertionResult MemoMatches(int memo, const std::string& actual, const MemoIs& expected)
+{
+    const std::string& start = memo == 1 ? kFirstPuzzle : memo == 2 ? kSecondPuzzle : kIntroduction;
+    const std::string& answer = memo == 1 ? kTemperatures : kPairs;
+    std::string base = start;
+    for (int i = 0; i < expected.answers; ++i)
+        base += answer;
+    bool matches = false;
+    if (expected.rearranged) {
+        std::string a = actual, b = base;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        matches = a == b;
+    } else if (expected.typed.empty()) {
+        matches = actual == base;
+    } else {
+        for (size_t at = 0; at <= base.size() && !matches; ++at)
+            matches = actual == base.substr(0, at) + expected.typed + base.substr(at);
+    }
+    if (matches)
+        return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure();
+    failure << "Memo" << memo << " holds:\n" << Visible(actual) << "\nwanted: its starting text";
+    if (expected.answers)
+        failure << " with " << expected.answers << " press(es)' answers appended";
+    if (!expected.typed.empty())
+        failure << ", \"" << Visible(expected.typed) << "\" inserted somewhere";
+    if (expected.rearranged)
+        failure << ", its characters in any order";
+    return failure << ":\n" << Visible(base);
+}
+
+class RealInput : public testing::TestWithParam<Case> {};
+
+TEST_P(RealInput, Case)
+{
+    const Case& c = GetParam();
+    if (c.builds == kNativeOnly && Suite::Get().Windows())
+        GTEST_SKIP() << "native only";
+    Person person(c.dpi);
+    ASSERT_TRUE(person.WaitForWindow());
+    ASSERT_TRUE(person.Do(c.steps)) << (person.SaveShot(c.name), "");
+
+    if (c.pages) {
+        // Each request is a process of its own (under Wine, one more that
+        // hands it on): wait for the wanted number, then a while longer for
+        // any extra one to show up.
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (person.Program().PagesOpened() < *c.pages && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(Suite::Get().Windows() ? 2500ms : 1500ms);
+        EXPECT_EQ(person.Program().PagesOpened(), *c.pages) << "requests to open the maker's page";
+    }
+    const std::optional<MemoIs>* memos[] = {&c.memo1, &c.memo2, &c.memo3};
+    for (int memo = 1; memo <= 3; ++memo) {
+        if (!*memos[memo - 1])
+            continue;
+        std::string text;
+        ASSERT_TRUE(person.ReadMemo(memo, text)) << (person.SaveShot(c.name), "");
+        EXPECT_TRUE(MemoMatches(memo, text, **memos[memo - 1])) << (person.SaveShot(c.name), "");
+    }
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RealInput, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A long run of random use, then the close request: the program stays up
+// throughout and ends with exit 0. QUILLOP_RANDOM_SEED and
+// QUILLOP_RANDOM_ACTIONS change the run.
+TEST(RandomUse, ThenCloseEndsCleanly)
+{
+    const char* seedText = std::getenv("QUILLOP_RANDOM_SEED");
+    const char* countText = std::getenv("QUILLOP_RANDOM_ACTIONS");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261222u;
+    const int actions = countText ? std::atoi(countText) : 2000;
+    SCOPED_TRACE("random seed " + std::to_string(seed) + " (rerun with QUILLOP_RANDOM_SEED=" + std::to_string(seed) +
+                 ")");
+
+    Person person;
+    ASSERT_TRUE(person.WaitForWindow());
+    XInputSession& x = person.X();
+    const Window window = person.MainWindow();
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, n))); };
+
+    // Keys a person uses in this window; no Alt (the system menu's Close is
+    // a way to close, not a fault) and no function keys.
+    struct Key {
+        KeySym keysym;
+        unsigned modifiers;
+    };
+    std::vector<Key> keys = {
+        {XK_Tab, 0},         {XK_Tab, kShift},       {XK_Return, 0},        {XK_space, 0},
+        {XK_Escape, 0},      {XK_Menu, 0},           {XK_BackSpace, 0},     {XK_Delete, 0},
+        {XK_Left, 0},        {XK_Right, 0},          {XK_Up, 0},            {XK_Down, 0},
+        {XK_Home, 0},        {XK_End, 0},            {XK_Home, kControl},   {XK_End, kControl},
+        {XK_End, kShift},    {XK_Prior, 0},          {XK_Next, 0},          {XK_c, kControl},
+        {XK_v, kControl},    {XK_x, kControl},       {XK_z, kControl},      {XK_a, kControl},
+        {XK_Home, kShift | kControl},
+    };
+    for (KeySym letter = XK_a; letter <= XK_z; ++letter)
+        keys.push_back({letter, 0});
+    keys.push_back({XK_A, 0});
+    keys.push_back({XK_7, 0});
+
+    std::deque<std::string> recent;
+    auto note = [&](std::string what) {
+        recent.push_back(std::move(what));
+        if (recent.size() > 12)
+            recent.pop_front();
+    };
+    auto history = [&] {
+        std::string text;
+        for (const auto& r : recent)
+            text += "\n  " + r;
+        return text;
+    };
+
+    for (int i = 0; i < actions; ++i) {
+        if (i % 25 == 0 && !person.Program().Running())
+            FAIL() << "the program ended during random use, after action " << i << ": it " << person.State()
+                   << "\nthe last actions:" << history();
+        const Rect client = person.ClientArea();
+        const auto geometry = x.Geometry(window);
+        if (!geometry)
+            FAIL() << "the window went away after action " << i << "\nthe last actions:" << history();
+        // Inside the client area, clear of Wine's frame and its buttons.
+        auto pointX = [&] { return client.x + 3 + below(client.width - 6); };
+        auto pointY = [&] { return client.y + 3 + below(client.height - 6); };
+        const int kind = below(100);
+        std::ostringstream what;
+        what << "#" << i << " ";
+        if (kind < 62) {
+            const Key& key = keys[static_cast<size_t>(below(static_cast<int>(keys.size())))];
+            what << (key.modifiers & kControl ? "Ctrl+" : "") << (key.modifiers & kShift ? "Shift+" : "")
+                 << KeyName(key.keysym);
+            note(what.str());
+            x.Tap(key.keysym, key.modifiers);
+        } else if (kind < 78) {
+            const int px = pointX(), py = pointY();
+            what << "click " << px << "," << py;
+            note(what.str());
+            x.Click(window, px, py);
+        } else if (kind < 82) {
+            const int px = pointX(), py = pointY();
+            what << "double click " << px << "," << py;
+            note(what.str());
+            x.DoubleClick(window, px, py);
+        } else if (kind < 87) {
+            const int px = pointX(), py = pointY();
+            what << "right click " << px << "," << py;
+            note(what.str());
+            x.Click(window, px, py, 3);
+        } else if (kind < 95) {
+            const int fx = pointX(), fy = pointY(), tx = pointX(), ty = pointY();
+            what << "drag " << fx << "," << fy << " to " << tx << "," << ty;
+            note(what.str());
+            x.Drag(window, fx, fy, tx, ty, 4);
+        } else if (kind < 98) {
+            const int px = pointX(), py = pointY();
+            const int button = below(2) ? 4 : 5;
+            what << "wheel " << (button == 4 ? "up" : "down") << " at " << px << "," << py;
+            note(what.str());
+            x.Click(window, px, py, button);
+        } else {
+            const int width = 300 + below(593), height = 200 + below(395);
+            what << "resize to " << width << "x" << height;
+            note(what.str());
+            person.DismissPopups(); // a person lets go of a menu to take hold of the frame
+            person.Resize(width, height);
+        }
+    }
+    person.DismissPopups();
+    ASSERT_TRUE(person.Program().Running()) << "the program ended during random use: it " << person.State()
+                                            << "\nthe last actions:" << history();
+    EXPECT_TRUE(person.CloseCleanly()) << "the last actions:" << history();
+}
+
+} // namespace
+} // namespace real_input
+
+namespace {
+
+// The build folder above `program` (the folder holding CMakeCache.txt).
+std::string BuildFolderOf(const std::string& program)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::path folder = fs::absolute(program, error).parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (fs::exists(folder / "CMakeCache.txt"))
+            return folder.string();
+        if (folder == folder.root_path())
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    real_input::Build build;
+    build.wine_run = QUILLOP_SOURCE_DIR "/cmake/wine-run.sh";
+    const char* usage = "usage: real_input_test --program=PATH/Quillop[.exe] [--wine-dir=DIR] [gtest flags]\n"
+                        "  --wine-dir: the Wine state folder for the Windows build (default: BUILD/real_input_wine\n"
+                        "  in the build folder holding the program)\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--program=", 0) == 0)
+            build.program = arg.substr(10);
+        else if (arg.rfind("--wine-dir=", 0) == 0)
+            build.wine_dir = arg.substr(11);
+        else {
+            std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), usage);
+            return 2;
+        }
+    }
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (build.program.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    build.program = std::filesystem::absolute(build.program).string();
+    if (!std::filesystem::exists(build.program)) {
+        std::fprintf(stderr, "no program at %s\n", build.program.c_str());
+        return 2;
+    }
+    const std::string& p = build.program;
+    if (p.size() > 4 && (p.compare(p.size() - 4, 4, ".exe") == 0 || p.compare(p.size() - 4, 4, ".EXE") == 0)) {
+        build.kind = real_input::BuildKind::Windows;
+        if (build.wine_dir.empty()) {
+            const std::string folder = BuildFolderOf(p);
+            if (folder.empty()) {
+                std::fprintf(stderr, "%s is not in a build folder: give --wine-dir\n", p.c_str());
+                return 2;
+            }
+            build.wine_dir = folder + "/real_input_wine";
+        }
+        build.wine_dir = std::filesystem::absolute(build.wine_dir).string();
+    }
+    std::printf("real_input_test: %s (%s)\n", build.program.c_str(),
+                build.kind == real_input::BuildKind::Windows ? "Windows, under Wine" : "native");
+    real_input::Suite::Configure(build);
+    const int result = RUN_ALL_TESTS();
+    real_input::Suite::Shutdown();
+    return result;
+}
