@@ -1,3 +1,6 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
@@ -16,6 +19,8 @@ namespace {
 class ClickLabel : public QLabel {
 public:
     ClickLabel(TControl& control, QWidget* parent) : QLabel(parent), control_(control) {}
+
+    TControl& Control() const { return control_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -87,9 +92,8 @@ private:
 
 // A caption as markup that shows it as the classic label does: ampersands
 // gone, the character after each one underlined.
-QString CaptionMarkup(const std::string& caption)
+QString CaptionMarkup(const ShownCaption& shown)
 {
-    const ShownCaption shown = ShowCaption(caption);
     QString markup;
     size_t from = 0;
     for (const size_t at : shown.underlined) {
@@ -103,6 +107,62 @@ QString CaptionMarkup(const std::string& caption)
     }
     markup += QString::fromStdString(shown.text.substr(from)).toHtmlEscaped();
     return "<span style=\"white-space:pre\">" + markup + "</span>"; // spaces as they stand
+}
+
+// The strip to assistive technology: Qt presents a label as static text
+// with no action, which a screen-reader user can neither use nor tell from
+// the text around it. This is a link whose one action does what a click
+// does; it still takes no focus.
+class AccessibleLink : public QAccessibleWidget {
+public:
+    explicit AccessibleLink(ClickLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t); // the accessible name and description
+        if (t == QAccessible::Name && text.isEmpty())
+            text = QString::fromStdString(ShowCaption(Label()->Control().Caption()).text);
+        return text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    // After the request is answered, as a button's press action clicks it.
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction())
+            return;
+        ClickLabel* label = Label();
+        QMetaObject::invokeMethod(label, [label] { label->Control().Click(); }, Qt::QueuedConnection);
+    }
+
+private:
+    ClickLabel* Label() const { return static_cast<ClickLabel*>(widget()); }
+};
+
+// Consulted before Qt's own factory, which was installed with the
+// application object (QAccessible::installFactory: the latest comes first).
+QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
+{
+    if (auto* label = dynamic_cast<ClickLabel*>(object); label && label->Control().IsLink())
+        return new AccessibleLink(label);
+    return nullptr;
+}
+
+// The layout's colour as Qt has it, unless the readable-colour rule chose
+// another: on a theme where the layout's colours read, exactly what they
+// always were.
+QColor Shown(TColor layout, TRgb shown)
+{
+    const QColor color = ToQColor(layout);
+    if (color.red() == shown.red && color.green() == shown.green && color.blue() == shown.blue)
+        return color;
+    return QColor(shown.red, shown.green, shown.blue);
 }
 
 QPlainTextEdit* EditOf(NativeControl* native) { return static_cast<QPlainTextEdit*>(native->widget.data()); }
@@ -119,6 +179,8 @@ Qt::CursorShape ToQtCursor(TCursor cursor)
 // The settings every kind of control shares, applied once at creation.
 void AdoptWidget(TControl& control, QWidget* widget, std::unique_ptr<NativeControl, NativeControlDeleter>& native)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleFor), true);
+    (void)factoryInstalled;
     native.reset(new NativeControl{widget});
     widget->setObjectName(QString::fromStdString(control.Name));
     if (control.Cursor() != crDefault)
@@ -142,21 +204,39 @@ void TControl::ApplyToNative()
     QWidget* widget = native_->widget;
     widget->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
     widget->setFont(ToQFont(font_));
+    // Set only when they change: each setting is an event for assistive
+    // technology, and this runs on every move.
+    if (const QString name = QString::fromStdString(accessibleName_); widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+    if (const QString description = QString::fromStdString(accessibleDescription_);
+        widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(font_.Color));
-    palette.setColor(QPalette::Text, ToQColor(font_.Color));
-    palette.setColor(QPalette::ButtonText, ToQColor(font_.Color));
+    const QColor text = Shown(font_.Color, ShownColors().text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         palette.setColor(QPalette::Base, ToQColor(color_));
         if (auto* layout = dynamic_cast<FixedPitchLayout*>(edit->document()->documentLayout()))
             layout->SetPitch(backend::MeasureTextHeight(font_));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         palette.setColor(QPalette::Window, ToQColor(color_));
-        label->setText(CaptionMarkup(caption_));
+        // Plain text where nothing is underlined: a rich-text label costs a
+        // text document of its own.
+        const ShownCaption shown = ShowCaption(caption_);
+        label->setTextFormat(shown.underlined.empty() ? Qt::PlainText : Qt::RichText);
+        label->setText(shown.underlined.empty() ? QString::fromStdString(shown.text) : CaptionMarkup(shown));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         button->setText(QString::fromStdString(caption_));
     }
     widget->setPalette(palette);
+}
+
+TRgb backend::SystemColor(TColor color)
+{
+    const QColor c = color == clHotLight ? QApplication::palette().color(QPalette::Link) : ToQColor(color);
+    return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
 void TButton::CreateNative(TForm& form)
@@ -224,7 +304,6 @@ int TMemo::NativeSelLength() const
 void TStaticText::CreateNative(TForm& form)
 {
     auto* label = new ClickLabel(*this, NativeParentFor(form, *this));
-    label->setTextFormat(Qt::RichText); // only what CaptionMarkup makes: escaped text and <u>
     label->setAutoFillBackground(true);
     label->setFocusPolicy(Qt::NoFocus);
     Qt::Alignment horizontal = alignment_ == taCenter ? Qt::AlignHCenter
