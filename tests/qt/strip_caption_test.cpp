@@ -22,7 +22,10 @@ Shown ShownBy(TStaticText& strip)
 {
     auto* label = static_cast<QLabel*>(strip.Native()->widget.data());
     QTextDocument document;
-    document.setHtml(label->text());
+    if (label->textFormat() == Qt::PlainText)
+        document.setPlainText(label->text());
+    else
+        document.setHtml(label->text());
     Shown shown{document.toPlainText(), {}};
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
