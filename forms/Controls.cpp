@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/Forms.h"
+#include "forms/Forms.h"
 #include "forms/layout_reader.h"
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner)
@@ -82,6 +83,23 @@ void TControl::SetColor(TColor color)
     ApplyToNative();
 }
 
+void TControl::SetAccessibleName(const std::string& name)
+{
+    accessibleName_ = name;
+    ApplyToNative();
+}
+
+void TControl::SetAccessibleDescription(const std::string& description)
+{
+    accessibleDescription_ = description;
+    ApplyToNative();
+}
+
+TShownColors TControl::ShownColors() const
+{
+    return ReadableColors(font_.Color, color_, IsLink(), backend::SystemColor);
+}
+
 
 bool TControl::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
 {
@@ -112,6 +130,11 @@ bool TControl::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reade
         parentFont_ = reader.Boolean(p);
     } else if (name == "OnClick") {
         OnClick = reader.Event(p);
+        clickBound_ = true;
+    } else if (name == "AccessibleName") {
+        SetAccessibleName(reader.String(p));
+    } else if (name == "AccessibleDescription") {
+        SetAccessibleDescription(reader.String(p));
     } else if (name.rfind("Font.", 0) == 0) {
         TFont font = font_;
         const std::string field = name.substr(5);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/Graphics.h"
+#include "forms/contrast.h"
 #include "rtl/Classes.h"
 
 // Same definition as the Windows headers give, so a window handle passes to
@@ -83,6 +84,21 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
+    // What assistive technology (a screen reader) tells of the control
+    // beyond what it shows: what it is, and what using it does. Empty leaves
+    // the platform's own (a button's caption, a window's title).
+    const std::string& AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(const std::string& name);
+    const std::string& AccessibleDescription() const { return accessibleDescription_; }
+    void SetAccessibleDescription(const std::string& description);
+    // Whether assistive technology is to present it as a link, whose action
+    // is a click.
+    virtual bool IsLink() const { return false; }
+
+    // The text and background colours it is drawn with on this desktop: the
+    // layout's, unless they would not read there (ReadableColors).
+    TShownColors ShownColors() const;
+
     TAlign Align() const { return align_; }
     TCursor Cursor() const { return cursor_; }
     int TabOrder() const { return tabOrder_; }
@@ -95,6 +111,9 @@ public:
     // the handler stops here, reported, before it can unwind through the
     // window system's frames.
     void Click();
+
+    // Whether the layout bound a handler to OnClick.
+    bool ClickBound() const { return clickBound_; }
 
     // Reads one layout property; false when the control has no such property.
     virtual bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader);
@@ -118,9 +137,11 @@ protected:
 private:
     TRect bounds_;
     std::string caption_;
+    std::string accessibleName_, accessibleDescription_;
     TFont font_;
     bool parentFont_ = true;
     TAlign align_ = alNone;
     TCursor cursor_ = crDefault;
     int tabOrder_ = -1;
+    bool clickBound_ = false;
 };

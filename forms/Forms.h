@@ -197,6 +197,8 @@ int ScreenPixelsPerInch();
 // The height of text in `font` (ascent plus descent, as the system measures
 // the text "0"), in pixels.
 int MeasureTextHeight(const TFont& font);
+// A system colour (clWindowText...) as the desktop has it now.
+TRgb SystemColor(TColor color);
 // The system's border height, one pixel on a standard desktop.
 int BorderHeight();
 // The show command the program was started with, or -1 where the desktop

@@ -14,6 +14,9 @@ constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnText = clSystemColor | 18;
+// The desktop's colour for links (hot-tracked items, as Windows names it),
+// which the back ends' readable-colour rule asks for; not a layout's colour.
+constexpr TColor clHotLight = clSystemColor | 26;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;

@@ -78,7 +78,8 @@ private:
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A one-line label. With AutoSize, its height follows its caption and font;
-// it reports clicks, and never takes the focus.
+// it reports clicks, and never takes the focus. One whose click the layout
+// binds is a link to assistive technology.
 class TStaticText : public TControl {
 public:
     explicit TStaticText(TComponent* Owner);
@@ -86,6 +87,7 @@ public:
 
     TAlignment Alignment() const { return alignment_; }
     bool AutoSize() const { return autoSize_; }
+    bool IsLink() const override { return ClickBound(); }
 
     bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
     void CreateNative(TForm& form) override;

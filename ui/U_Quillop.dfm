@@ -19,6 +19,7 @@ object Form1: TForm1
     Width = 75
     Height = 25
     Caption = 'Button1'
+    AccessibleDescription = 'Solves the first puzzle: adds its two answers under the first puzzle''s text'
     TabOrder = 0
     OnClick = Button1Click
   end
@@ -27,6 +28,8 @@ object Form1: TForm1
     Top = 136
     Width = 689
     Height = 121
+    AccessibleName = 'First puzzle'
+    AccessibleDescription = 'The question; Button1 adds its two answers at the end'
     Lines.Strings = (
       'There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose '
       'reversed digits give the rounded equivalent Centigrade value. What are they?'
@@ -39,6 +42,8 @@ object Form1: TForm1
     Top = 288
     Width = 689
     Height = 185
+    AccessibleName = 'Second puzzle'
+    AccessibleDescription = 'The question; Button2 adds its two answers at the end'
     Lines.Strings = (
       'What two pairs of positive integers,  K and M, satisfy the equation 13K + 41M = 1000?     '
       ''
@@ -54,6 +59,7 @@ object Form1: TForm1
     Width = 75
     Height = 25
     Caption = 'Button2'
+    AccessibleDescription = 'Solves the second puzzle: adds its two answers under the second puzzle''s text'
     TabOrder = 3
     OnClick = Button2Click
   end
@@ -62,6 +68,7 @@ object Form1: TForm1
     Top = 40
     Width = 689
     Height = 73
+    AccessibleName = 'Introduction'
     Color = 14548991
     Lines.Strings = (
       'Here are two little problems each requiring only 10 to 15 lines of code to solve.  Each '
@@ -77,6 +84,8 @@ object Form1: TForm1
     Align = alBottom
     Alignment = taCenter
     Caption = '@QUILLOP_CREDIT_LINE@'
+    AccessibleName = 'Open the maker''s web page'
+    AccessibleDescription = 'Opens @QUILLOP_MAKER_URL@ in your web browser'
     Font.Charset = DEFAULT_CHARSET
     Font.Color = clBlue
     Font.Height = -17

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -27,6 +29,12 @@ public:
     void ApplyForm()
     {
         setWindowTitle(QString::fromStdString(form_.Caption()));
+        // Assistive technology names a window by its title unless told otherwise.
+        if (const QString name = QString::fromStdString(form_.AccessibleName()); accessibleName() != name)
+            setAccessibleName(name);
+        if (const QString description = QString::fromStdString(form_.AccessibleDescription());
+            accessibleDescription() != description)
+            setAccessibleDescription(description);
         setFont(ToQFont(form_.Font()));
         QPalette p = palette();
         p.setColor(QPalette::Window, ToQColor(form_.Color()));
@@ -90,6 +98,20 @@ private:
     int outerWidth_ = 0, outerHeight_ = 0;
 };
 
+namespace {
+
+// A form is an application's window to assistive technology (a frame on
+// AT-SPI), where Qt would present a plain widget as a filler. Consulted
+// before Qt's own factory (QAccessible::installFactory: the latest first).
+QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
+{
+    if (auto* window = dynamic_cast<FormWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 void NativeFormDeleter::operator()(NativeForm* native) const
 {
     if (native) {
@@ -109,6 +131,8 @@ void TForm::CreateNativeWindow()
     // Every widget gets the form's font or its own; making the form's the
     // default too spares loading a font that nothing would show.
     QApplication::setFont(ToQFont(Font()));
+    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleFor), true);
+    (void)factoryInstalled;
     nativeForm_.reset(new NativeForm{new FormWindow(*this)});
     FormWindow* window = nativeForm_->window;
     window->ApplyForm();

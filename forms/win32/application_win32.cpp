@@ -287,6 +287,12 @@ int MeasureTextHeight(const TFont& font)
     return size.cy;
 }
 
+TRgb SystemColor(TColor color)
+{
+    const COLORREF c = ToColorRef(color);
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
 int BorderHeight() { return GetSystemMetrics(SM_CYBORDER); }
 
 int StartupShowCommand()
