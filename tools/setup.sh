@@ -12,7 +12,7 @@ set -euo pipefail
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin.
 run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 xdg-utils qt6-wayland)
 # Its tests, benchmarks and fuzzing.
-native=("${run[@]}" libx11-dev googletest libgtest-dev
+native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
         clang libclang-rt-14-dev time
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)

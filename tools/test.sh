@@ -31,4 +31,8 @@ cmake --build --preset win32 -j "$jobs"
 tools/package.sh $([ "${CI:-}" = true ] && echo --install)
 
 ctest --preset win32 -j "$jobs"
+# The real Windows program under Wine, driven with real X input and close
+# requests: the native suite's table of cases (tests/real_input), with a Wine
+# state folder of its own (build/win32/real_input_wine).
+build/linux/tests/real_input/real_input_test --program=build/win32/ui/Quillop.exe
 cmake/wine-run.sh --stop build/win32

@@ -106,8 +106,18 @@ std::string Unquote(const std::string& text)
     return text;
 }
 
-std::string Tail(const std::string& text, size_t count = 3000)
+// The part of the program's output that tells what went wrong: a
+// sanitizer's report from its start, else the end.
+std::string Tail(const std::string& text, size_t count = 6000)
 {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        const size_t at = text.find(mark);
+        if (at != std::string::npos) {
+            const size_t line = text.rfind('\n', at);
+            const size_t from = line == std::string::npos ? 0 : line + 1;
+            return text.substr(from, count) + (text.size() - from > count ? "..." : "");
+        }
+    }
     return text.size() <= count ? text : "..." + text.substr(text.size() - count);
 }
 
@@ -391,6 +401,11 @@ testing::AssertionResult Person::Step(const std::string& token)
         if (PollUntil(10s, [&] { return PopupCount() == 0; }))
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the pop-up menu was still shown 10 s later";
+    }
+    if (verb == "empty-clipboard") {
+        XSetSelectionOwner(x_.Connection(), XInternAtom(x_.Connection(), "CLIPBOARD", False), None, CurrentTime);
+        XSync(x_.Connection(), False);
+        return testing::AssertionSuccess();
     }
     if (verb == "pause") {
         // A person's pause between two clicks, longer than a double click

@@ -38,6 +38,7 @@ public:
     //        then press on the selection, drag it down a few lines, release
     //   popup / no-popup  wait until a pop-up menu is shown / gone
     //   pause             a pause longer than a double click
+    //   empty-clipboard   nobody owns the clipboard, as after logging in
     //   resize:WxH        the window resized from outside, as a person
     //        does on this display (no frame natively: the window manager's
     //        way; under Wine: dragging the corner of the frame Wine draws)

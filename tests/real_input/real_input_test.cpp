@@ -88,6 +88,9 @@ const Case kCases[] = {
     {"TypingAfterAnswersIsInserted", "Return Tab 'x'", MemoIs{1, "x"}},
     {"ReturnInMemo1StartsALine", "Tab 'ab' Return 'cd'", MemoIs{0, "ab\ncd"}, kUnchanged},
     {"ReturnInMemo2StartsALine", "Tab*2 'ab' Return 'cd'", kUnchanged, MemoIs{0, "ab\ncd"}},
+    {"CopyAndPasteInMemo1", "Tab Ctrl+Home Shift+End Ctrl+c Ctrl+End Ctrl+v",
+     MemoIs{0, "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose "}},
+    {"PasteWithAnEmptyClipboardChangesNothing", "empty-clipboard Tab Ctrl+v", kUnchanged, kUnchanged, kUnchanged},
     {"TabLeavesAMemo", "Tab 'a' Tab 'b' Tab space", MemoIs{0, "a"}, MemoIs{1, "b"}, kUnchanged},
 
     // Escape in a memo changes nothing and closes nothing.
@@ -215,6 +218,9 @@ TEST(RandomUse, ThenCloseEndsCleanly)
 
     Person person;
     ASSERT_TRUE(person.WaitForWindow());
+    // Something on the clipboard to paste, as a person has by then (pasting
+    // with nothing there is a case of its own).
+    ASSERT_TRUE(person.Do("Tab Ctrl+Home Shift+End Ctrl+c Shift+Tab"));
     XInputSession& x = person.X();
     const Window window = person.MainWindow();
     std::mt19937 random(seed);
@@ -259,8 +265,11 @@ TEST(RandomUse, ThenCloseEndsCleanly)
                    << "\nthe last actions:" << history();
         const Rect client = person.ClientArea();
         const auto geometry = x.Geometry(window);
-        if (!geometry)
-            FAIL() << "the window went away after action " << i << "\nthe last actions:" << history();
+        if (!geometry) {
+            person.Program().WaitForEnd(10s);
+            FAIL() << "the window went away after action " << i << "; the program " << person.State()
+                   << "\nthe last actions:" << history();
+        }
         // Inside the client area, clear of Wine's frame and its buttons.
         auto pointX = [&] { return client.x + 3 + below(client.width - 6); };
         auto pointY = [&] { return client.y + 3 + below(client.height - 6); };

@@ -225,7 +225,6 @@ void XInputSession::ButtonUp(int button)
 void XInputSession::Click(Window window, int x, int y, int button)
 {
     MoveTo(window, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ButtonDown(button);
     ButtonUp(button);
 }
