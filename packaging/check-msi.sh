@@ -65,8 +65,7 @@ c=$WINEPREFIX/drive_c
 program_dir="$c/Program Files/Quillop"
 # A per-machine install puts its shortcut in the Start menu of all users;
 # Wine's msiexec puts it in the installing user's.
-shortcuts=("$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillop.lnk"
-           "$c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quillop.lnk")
+shortcuts() { find "$c/ProgramData" "$c/users" -path '*/Start Menu/Programs/Quillop.lnk' 2>/dev/null || true; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 arp_entry() { wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -E 'DisplayName +REG_SZ +Quillop$'; }
 
@@ -78,8 +77,7 @@ quiet_wine msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed (s
 for f in Quillop.exe LICENSE.txt README.txt; do
   [ -f "$program_dir/$f" ] || fail "not installed: $program_dir/$f"
 done
-shortcut=""
-for s in "${shortcuts[@]}"; do [ -f "$s" ] && shortcut=$s; done
+shortcut=$(shortcuts | head -1)
 [ -n "$shortcut" ] || fail "no Start menu shortcut Quillop.lnk"
 arp_entry >/dev/null || fail "no Quillop entry under $uninstall_key"
 echo "installed: $(cd "$c" && ls "Program Files/Quillop" | tr '\n' ' ')and the shortcut $(basename "$shortcut")"
@@ -87,7 +85,10 @@ wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -qE "Disp
   fail "the Add/Remove Programs entry does not say version $version"
 
 # As a user starts it: from the shortcut, which start.exe opens through the shell.
-wine start.exe /unix "$shortcut" </dev/null >>"$work/wine.log" 2>&1 || fail "the shortcut did not start"
+# start.exe returns once the program is started; where it cannot start
+# one, it waits on an error dialog.
+timeout 30 wine start.exe /unix "$shortcut" </dev/null >>"$work/wine.log" 2>&1 ||
+  fail "the shortcut did not start the program (log: $work/wine.log)"
 size=$("$probe" "$title") || fail "the installed program's window did not map"
 echo "window mapped: $size"
 "$probe" "$title" --close >/dev/null || fail "could not close the window"
@@ -96,7 +97,7 @@ timeout 60 wineserver -w || fail "the program did not end when its window was cl
 
 quiet_wine msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x failed (status $?; log: $work/wine.log)"
 [ ! -e "$program_dir" ] || fail "left behind after uninstalling: $(find "$program_dir")"
-for s in "${shortcuts[@]}"; do [ ! -e "$s" ] || fail "left behind after uninstalling: $s"; done
+[ -z "$(shortcuts)" ] || fail "left behind after uninstalling: $(shortcuts)"
 if arp_entry >/dev/null; then fail "the Add/Remove Programs entry is still there after uninstalling"; fi
 if wine reg.exe query 'HKLM\Software\Quillop' >/dev/null 2>&1; then
   fail "the registry key HKLM\\Software\\Quillop is still there after uninstalling"
