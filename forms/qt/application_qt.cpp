@@ -84,12 +84,17 @@ public:
         notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier_, &QSocketNotifier::activated, [] {
             char byte;
-            (void)::read(fds_[1], &byte, 1);
+            if (::read(fds_[1], &byte, 1) != 1)
+                return;
             if (TForm* form = Application->MainForm())
                 form->Close();
         });
         struct sigaction action {};
-        action.sa_handler = [](int) { (void)::write(fds_[0], "x", 1); };
+        // A full socket already holds a request: a lost byte loses nothing.
+        action.sa_handler = [](int) {
+            if (::write(fds_[0], "x", 1) != 1) {
+            }
+        };
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
