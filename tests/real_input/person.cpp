@@ -106,7 +106,7 @@ std::string Unquote(const std::string& text)
     return text;
 }
 
-// The part of the program's output that tells what went wrong: a
+// What of the program's output tells what went wrong: a
 // sanitizer's report from its start, else the end.
 std::string Tail(const std::string& text, size_t count = 6000)
 {
@@ -158,7 +158,7 @@ testing::AssertionResult Person::WaitForWindow()
     const auto geometry = x_.Geometry(window_);
     if (!geometry)
         return testing::AssertionFailure() << "the window went away";
-    // A person's hand is on the mouse, over the window, on an empty part of
+    // A person's hand is on the mouse, over the window, on an empty spot of
     // the form.
     x_.MoveTo(window_, geometry->width - 20, geometry->height / 2);
     // The window manager a person has gives a new window the focus; under
@@ -420,6 +420,26 @@ testing::AssertionResult Person::Step(const std::string& token)
         Resize(width, height);
         return testing::AssertionSuccess();
     }
+    if (verb == "centred") {
+        int width = 0, height = 0;
+        if (std::sscanf(argument.c_str(), "%dx%d", &width, &height) != 2)
+            return testing::AssertionFailure() << "centred wants WIDTHxHEIGHT, not " << argument;
+        // Natively the X window is the client area, and without a window
+        // manager there is no frame around it; under Wine, whose windows are
+        // unmanaged here, it holds the frame Wine draws.
+        const auto geometry = x_.Geometry(window_).value_or(Rect{});
+        Display* display = x_.Connection();
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        const Rect wanted{(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+        if (geometry.x == wanted.x && geometry.y == wanted.y && geometry.width == wanted.width &&
+            geometry.height == wanted.height)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the window is " << geometry.width << "x" << geometry.height << "+"
+                                           << geometry.x << "+" << geometry.y << ", not " << width << "x" << height
+                                           << "+" << wanted.x << "+" << wanted.y << " (centred on the "
+                                           << screenWidth << "x" << screenHeight << " screen)";
+    }
     if (verb == "strip-shown") {
         WaitUntilSettled();
         if (StripText())
@@ -496,10 +516,10 @@ testing::AssertionResult Person::CloseCleanly()
     if (!program_.Running())
         return testing::AssertionFailure() << "the program had ended before the close request: it " << State();
     x_.RequestClose(window_);
-    const auto ending = program_.WaitForEnd(60s);
+    const auto ending = program_.WaitForEnd(30s);
     if (!ending) {
         program_.Kill();
-        return testing::AssertionFailure() << "the program was still running 60 s after the close request";
+        return testing::AssertionFailure() << "the program was still running 30 s after the close request";
     }
     if (!ending->Clean())
         return testing::AssertionFailure() << "closing the window ended the program with " << ending->Describe()

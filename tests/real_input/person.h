@@ -42,6 +42,8 @@ public:
     //   resize:WxH        the window resized from outside, as a person
     //        does on this display (no frame natively: the window manager's
     //        way; under Wine: dragging the corner of the frame Wine draws)
+    //   centred:WxH       the window is W by H pixels, outside measure,
+    //        in the middle of the screen
     //   strip-shown       the strip's blue text is on screen
     //   typing-shows:'text'  typing the text changes what is on screen
     //        above the strip: it went where the person can see it

@@ -69,7 +69,8 @@ std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.nam
 
 // Tab order: Button1, Memo1, Memo2, Button2, Memo3; the strip takes no focus.
 const Case kCases[] = {
-    // The first focus and the buttons.
+    // Where the window shows, and the first focus and the buttons.
+    {"ShowsCentredAtItsSize", "centred:892x594"},
     {"ReturnAtStartAnswersTheFirstPuzzle", "Return", MemoIs{1}, kUnchanged, kUnchanged},
     {"SpaceAtStartAnswersTheFirstPuzzle", "space", MemoIs{1}, kUnchanged, kUnchanged},
     {"EveryPressAppendsAgain", "Return space Return", MemoIs{3}, kUnchanged},
@@ -91,6 +92,7 @@ const Case kCases[] = {
     {"CopyAndPasteInMemo1", "Tab Ctrl+Home Shift+End Ctrl+c Ctrl+End Ctrl+v",
      MemoIs{0, "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose "}},
     {"PasteWithAnEmptyClipboardChangesNothing", "empty-clipboard Tab Ctrl+v", kUnchanged, kUnchanged, kUnchanged},
+    {"UndoTakesTypingBack", "Tab 'abc' Ctrl+z", kUnchanged},
     {"TabLeavesAMemo", "Tab 'a' Tab 'b' Tab space", MemoIs{0, "a"}, MemoIs{1, "b"}, kUnchanged},
 
     // Escape in a memo changes nothing and closes nothing.
@@ -107,6 +109,7 @@ const Case kCases[] = {
     {"ContextMenuInMemo3ThenClose", "rclick:Memo3 popup Escape no-popup"},
     {"MenuKeyInMemo1ThenClose", "Tab Menu popup Escape no-popup", kUnchanged},
     {"MenuKeyInMemo3ThenClose", "Shift+Tab Menu popup Escape no-popup"},
+    {"CloseWithTheContextMenuOpen", "rclick:Memo2 popup"},
     {"TextDragInMemo1ThenClose", "textdrag:Memo1", MemoIs{0, "", true}, kUnchanged},
 
     // The strip opens the maker's page once per click, on release over it.
@@ -122,7 +125,7 @@ const Case kCases[] = {
     {"SmallWindowShowsTheStrip", "resize:500x300 strip-shown"},
     {"SmallWindowShowsTheStripAfterScrolling", "resize:500x200 Tab*3 strip-shown"},
     {"SmallWindowStripOpensThePage", "resize:500x300 click:Strip", {}, {}, {}, 1},
-    {"StripShownAt144Dpi", "strip-shown", {}, {}, {}, {}, 144},
+    {"StripShownAt144Dpi", "centred:892x594 strip-shown", {}, {}, {}, {}, 144},
     {"StripShownAt144DpiAfterScrolling", "Tab*3 strip-shown", {}, {}, {}, {}, 144},
     {"TabScrollsMemo2IntoView", "resize:500x200 Tab*2 Ctrl+Home typing-shows:'WWWWWWWW'"},
     {"TabScrollsBackUpToMemo3", "resize:500x200 Tab*4 Ctrl+Home typing-shows:'WWWWWWWW'"},
