@@ -343,6 +343,7 @@ void FinalizeApplication()
     for (const SharedFont& font : s.sharedFonts)
         DeleteObject(font.handle);
     s.sharedFonts.clear();
+    FinalizeAccessibility();
 }
 
 void RunMessageLoop()

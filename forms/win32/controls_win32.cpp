@@ -100,6 +100,13 @@ LRESULT StripMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT ControlMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_GETOBJECT) {
+        if (const LRESULT object = AccessibleObjectFor(native, wParam, lParam))
+            return object;
+    } else if (message == kAccessibleClick) {
+        native.control->Click();
+        return 0;
+    }
     if (message == WM_SETFOCUS) {
         // The focused control is in view, however the focus came.
         const LRESULT result = CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);

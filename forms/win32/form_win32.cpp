@@ -174,9 +174,12 @@ LRESULT ControlColor(const TForm& form, WPARAM wParam, LPARAM lParam, bool& hand
     handled = control != nullptr;
     if (!control)
         return 0;
+    // Asked at every paint, so a change of the system's colours (a
+    // high-contrast theme switched on) is followed at once.
+    const TShownColors shown = control->ShownColors();
     const HDC dc = reinterpret_cast<HDC>(wParam);
-    SetTextColor(dc, ToColorRef(control->Font().Color));
-    SetBkColor(dc, ToColorRef(control->Color()));
+    SetTextColor(dc, RGB(shown.text.red, shown.text.green, shown.text.blue));
+    SetBkColor(dc, RGB(shown.background.red, shown.background.green, shown.background.blue));
     return reinterpret_cast<LRESULT>(control->Native()->brush);
 }
 

@@ -79,6 +79,16 @@ NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind k
 // corner, and all of it where it fits above the docked controls.
 void ScrollInView(TForm& form, const TControl& control);
 
+// Answers WM_GETOBJECT for one of our controls: the system's own
+// accessible object for it with the layout's name and description in
+// front, and the strip as a link whose default action clicks it
+// (accessible_win32.cpp). 0, the system's own answer, for other object ids.
+LRESULT AccessibleObjectFor(NativeControl& native, WPARAM wParam, LPARAM lParam);
+// Leaves the COM apartment that answering entered, once no form is left.
+void FinalizeAccessibility();
+// Posted to the strip by its accessible default action: a click.
+constexpr UINT kAccessibleClick = WM_APP + 2;
+
 // The form window's class name, registered by InitializeApplication.
 extern const wchar_t* const kFormClassName;
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
