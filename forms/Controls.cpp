@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "forms/Forms.h"
-#include "forms/Forms.h"
 #include "forms/layout_reader.h"
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner)
