@@ -304,9 +304,9 @@ testing::AssertionResult Person::TypingShows(const std::string& text)
         return testing::AssertionSuccess();
     if (const char* folder = std::getenv("QUILLOP_REAL_INPUT_SHOTS"))
         before->Save(std::string(folder) + "/before-typing.ppm");
-    return testing::AssertionFailure() << "typing '" << text << "' did not show on screen: it changed "
-                                       << changed.pixels << " pixels of the window, more than " << wanted
-                                       << " wanted; the focused control is out of view";
+    return testing::AssertionFailure() << "typing '" << text << "' did not show on screen: it changed only "
+                                       << changed.pixels << " pixels of the window (more than " << wanted
+                                       << " wanted): the focused control is out of view";
 }
 
 testing::AssertionResult Person::TextDrag(const std::string& memo)

@@ -54,15 +54,12 @@ struct MemoIs {
 };
 const MemoIs kUnchanged{};
 
-enum Builds { kBothBuilds, kNativeOnly };
-
 struct Case {
     const char* name;
     const char* steps; // see Person::Do
     std::optional<MemoIs> memo1, memo2, memo3;
     std::optional<int> pages; // requests to open the maker's page
     int dpi = 96;
-    Builds builds = kBothBuilds;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name << ": " << c.steps; }
@@ -177,8 +174,6 @@ class RealInput : public testing::TestWithParam<Case> {};
 TEST_P(RealInput, Case)
 {
     const Case& c = GetParam();
-    if (c.builds == kNativeOnly && Suite::Get().Windows())
-        GTEST_SKIP() << "native only";
     Person person(c.dpi);
     ASSERT_TRUE(person.WaitForWindow());
     ASSERT_TRUE(person.Do(c.steps)) << (person.SaveShot(c.name), "");
