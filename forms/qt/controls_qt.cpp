@@ -2,6 +2,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -165,6 +166,25 @@ QColor Shown(TColor layout, TRgb shown)
     return QColor(shown.red, shown.green, shown.blue);
 }
 
+// The memo's edit box. Qt 6.4 crashes pasting from a clipboard nobody owns
+// (as after logging in), inside its own insertFromMimeData: such a paste
+// has nothing to insert, so it stops here.
+class MemoEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (canInsertFromMimeData(source))
+            QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+
 QPlainTextEdit* EditOf(NativeControl* native) { return static_cast<QPlainTextEdit*>(native->widget.data()); }
 
 Qt::CursorShape ToQtCursor(TCursor cursor)
@@ -251,7 +271,7 @@ void TButton::CreateNative(TForm& form)
 
 void TMemo::CreateNative(TForm& form)
 {
-    auto* edit = new QPlainTextEdit(NativeParentFor(form, *this));
+    auto* edit = new MemoEdit(NativeParentFor(form, *this));
     auto* document = new QTextDocument(edit);
     document->setDocumentLayout(new FixedPitchLayout(document));
     edit->setDocument(document);

@@ -308,9 +308,9 @@ void InitializeApplication()
     BackendState& s = State();
     if (s.classesRegistered)
         return;
-    // The layout scales itself to the screen's resolution; the system must
-    // not stretch the window a second time.
-    SetProcessDPIAware();
+    // The layout scales itself to the screen's resolution; the manifest
+    // (ui/Quillop.manifest.in) declares the program DPI aware, so the system
+    // does not stretch the window a second time.
     RegisterWindowClass(kFormClassName, FormWindowProc, CS_DBLCLKS);
     RegisterWindowClass(kApplicationClassName, ApplicationWindowProc, 0);
     s.classesRegistered = true;

@@ -265,7 +265,10 @@ LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WP
         return 0;
     case WM_CLOSE:
         // The window lives as long as its form; closing hides it, and closing
-        // the main form ends the message loop.
+        // the main form ends the message loop. A menu still open (a memo's
+        // context menu, whose own loop delivered this message) goes first,
+        // or its loop would outlive the window (EndMenu, Win32 docs).
+        EndMenu();
         native.shown = false;
         ShowWindow(hwnd, SW_HIDE);
         if (&form == Application->MainForm())
