@@ -58,6 +58,20 @@ public:
     }
 
 protected:
+    // The desktop's colours changed (a dark or high-contrast theme switched
+    // on while the program runs): the system colours are resolved again,
+    // and with them which text colours read.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::ApplicationPaletteChange) {
+            ApplyForm();
+            for (TControl* control : form_.Controls())
+                control->SetColor(control->Color()); // pushes the control's colours again
+        }
+        return handled;
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);

@@ -67,6 +67,8 @@ protected:
     }
 
     static QWidget* WidgetOf(TControl& control) { return control.Native()->widget; }
+    // The palette the tests started with.
+    const QPalette& Saved() const { return saved_; }
 
     // How many of the widget's drawn pixels are exactly this colour.
     static int PixelsOf(TControl& control, const QColor& color)
@@ -124,6 +126,32 @@ TEST_P(Theme, TheIntroductionAndTheStripRead)
         EXPECT_GE(ContrastRatio(Rgb(p.color(pair.text)), Rgb(p.color(pair.background))), kReadableContrast)
             << pair.control->Name << ": " << Hex(p.color(pair.text)) << " on " << Hex(p.color(pair.background));
     }
+}
+
+// A theme switched on while the window is open takes effect at once: the
+// window is made under another palette (the light one, or for the light
+// case a high-contrast one), then the desktop switches.
+TEST_P(Theme, IsFollowedWhenSwitchedOnWhileTheWindowIsOpen)
+{
+    const ThemeCase& c = GetParam();
+    const QPalette desktop = QApplication::palette();
+    delete form;
+    form = nullptr;
+    const Desktop highContrast{0x000000, 0xffffff, 0x000000, 0xffffff, 0x000000, 0xffffff, 0xffff00};
+    QApplication::setPalette(c.light ? PaletteFor(highContrast) : Saved());
+    form = new TForm1(Application);
+    driver::ShowAndActivate(*form);
+    QApplication::setPalette(desktop);
+    driver::Flush();
+
+    const QColor introductionText = c.introductionText.isValid() ? c.introductionText : desktop.color(QPalette::Text);
+    EXPECT_EQ(Hex(WidgetOf(*form->Memo3)->palette().color(QPalette::Text)), Hex(introductionText));
+    EXPECT_EQ(Hex(WidgetOf(*form->Memo1)->palette().color(QPalette::Text)), Hex(desktop.color(QPalette::Text)));
+    EXPECT_EQ(Hex(WidgetOf(*form->Memo1)->palette().color(QPalette::Base)), Hex(desktop.color(QPalette::Base)));
+    QWidget* strip = WidgetOf(*form->StaticText1);
+    EXPECT_EQ(Hex(strip->palette().color(QPalette::WindowText)), Hex(c.stripText));
+    EXPECT_EQ(Hex(BackgroundPixel(*form->StaticText1)), Hex(desktop.color(QPalette::Window)));
+    EXPECT_GT(PixelsOf(*form->StaticText1, c.stripText), 50) << "pixels of the strip's text colour";
 }
 
 const QColor kLayoutBlue(0, 0, 255);
