@@ -1,5 +1,7 @@
 #include "xinput_session.h"
 
+#include "tests/linux/x11_windows.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -24,53 +26,6 @@ using Clock = std::chrono::steady_clock;
 // results (a failed XGetImage returns null, a vanished window has no
 // attributes).
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
-std::string TitleOf(Display* display, Window window)
-{
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        title.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        return title;
-    }
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
-
-// Depth first: under a window manager the program's window sits in a frame.
-Window FindTitled(Display* display, Window parent, const std::string& wanted)
-{
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    Window found = 0;
-    // Top of the stacking order first: the window a person sees.
-    for (unsigned int i = count; i-- > 0 && !found;) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-            continue;
-        if (TitleOf(display, children[i]) == wanted)
-            found = children[i];
-        else
-            found = FindTitled(display, children[i], wanted);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 int MaskShift(unsigned long mask)
 {
@@ -154,7 +109,7 @@ Window XInputSession::FindVisibleWindow(const std::string& title, std::chrono::m
 {
     const auto end = Clock::now() + timeout;
     for (;;) {
-        if (Window window = FindTitled(display_, DefaultRootWindow(display_), title))
+        if (Window window = FindViewableWindow(display_, DefaultRootWindow(display_), title))
             return window;
         if (Clock::now() >= end)
             return 0;
@@ -298,14 +253,7 @@ void XInputSession::Type(const std::string& text)
 
 void XInputSession::RequestClose(Window window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
+    SendCloseRequest(display_, window);
     Sync();
 }
 
