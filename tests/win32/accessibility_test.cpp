@@ -27,14 +27,7 @@ namespace {
 
 const wchar_t* const kTitle = L"Quillop - \"Quillop\"";
 
-// Wine's drive Z: is the Linux root.
-std::wstring WindowsPath(const std::string& path)
-{
-    std::wstring out = L"Z:";
-    for (const char c : path)
-        out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return out;
-}
+using driver::win32::WindowsPath;
 
 // What the control holds, asked of it: for a window of another process
 // GetWindowText only gives the title the system keeps, which an edit

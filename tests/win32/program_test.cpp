@@ -6,18 +6,13 @@
 
 #include <string>
 
+#include "tests/win32/win32_driver.h"
+
 namespace {
 
 const wchar_t* const kTitle = L"Quillop - \"Quillop\"";
 
-// Wine's drive Z: is the Linux root.
-std::wstring WindowsPath(const std::string& path)
-{
-    std::wstring out = L"Z:";
-    for (const char c : path)
-        out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return out;
-}
+using driver::win32::WindowsPath;
 
 std::wstring TitleOf(HWND hwnd)
 {

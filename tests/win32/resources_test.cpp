@@ -13,16 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/win32_driver.h"
+
 namespace {
 
-// Wine's drive Z: is the Linux root.
-std::wstring WindowsPath(const std::string& path)
-{
-    std::wstring out = L"Z:";
-    for (const char c : path)
-        out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-    return out;
-}
+using driver::win32::WindowsPath;
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 

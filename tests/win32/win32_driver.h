@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "forms/Forms.h"
 
 namespace driver::win32 {
@@ -16,5 +18,29 @@ void PressVirtualKey(TForm& form, UINT vk, bool extended = false);
 // lie outside it (a drag off the control), with the buttons held (MK_LBUTTON
 // or 0); then handles everything it leads to.
 void Mouse(TControl& control, UINT message, int x, int y, WPARAM buttons);
+
+// How many of the window's client pixels are exactly this colour, as
+// drawn on the screen now.
+inline int PixelsOfColour(HWND hwnd, COLORREF colour)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const HDC dc = GetDC(hwnd);
+    int count = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            count += GetPixel(dc, x, y) == colour;
+    ReleaseDC(hwnd, dc);
+    return count;
+}
+
+// A Linux path as the program under Wine sees it: drive Z: is the root.
+inline std::wstring WindowsPath(const std::string& path)
+{
+    std::wstring out = L"Z:";
+    for (const char c : path)
+        out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return out;
+}
 
 } // namespace driver::win32

@@ -165,17 +165,9 @@ TEST_F(Win32Window, ControlsAreDrawnInTheirColours)
         ReleaseDC(hwnd, dc);
         EXPECT_EQ(seen, c.expected) << c.control->Name << " shows " << std::hex << seen;
     }
-    // The strip's text is blue: somewhere along its middle row.
-    const HWND strip = HwndOf(*form->StaticText1);
-    RECT client{};
-    GetClientRect(strip, &client);
-    const HDC dc = GetDC(strip);
-    int blue = 0;
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x)
-            blue += GetPixel(dc, x, y) == RGB(0, 0, 0xFF);
-    ReleaseDC(strip, dc);
-    EXPECT_GT(blue, 50) << "blue pixels in the strip";
+    // The strip's text is blue.
+    EXPECT_GT(driver::win32::PixelsOfColour(HwndOf(*form->StaticText1), RGB(0, 0, 0xFF)), 50)
+        << "blue pixels in the strip";
 }
 
 TEST_F(Win32Window, HandCursorOverTheStripOnly)
@@ -340,15 +332,7 @@ TEST_F(Win32Window, TheStripStaysOnTopOfTheScrolledControls)
     const auto bluePixels = [&] {
         RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         driver::Flush();
-        RECT client{};
-        GetClientRect(strip, &client);
-        const HDC dc = GetDC(strip);
-        int blue = 0;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x)
-                blue += GetPixel(dc, x, y) == RGB(0, 0, 0xFF);
-        ReleaseDC(strip, dc);
-        return blue;
+        return driver::win32::PixelsOfColour(strip, RGB(0, 0, 0xFF));
     };
     const int unscrolled = bluePixels();
     ASSERT_GT(unscrolled, 50);
