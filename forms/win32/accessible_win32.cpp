@@ -46,15 +46,6 @@ AccessibilityApi& Api()
     return *api;
 }
 
-HMODULE LoadSystemLibrary(const wchar_t* name)
-{
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
-}
-
 template <class F>
 F Proc(HMODULE module, const char* name)
 {

@@ -28,6 +28,9 @@ struct SharedFont {
 // Everything the back end keeps for the process, in one place.
 struct BackendState {
     bool classesRegistered = false;
+    // The program's icon in the size of a title bar, shared by the window
+    // classes; destroyed once they are unregistered.
+    HICON smallIcon = nullptr;
     HWND applicationWindow = nullptr;
     // The process's first ShowWindow call has been made (ShowApplication).
     bool firstShowMade = false;
@@ -126,7 +129,7 @@ LRESULT CALLBACK ApplicationWindowProc(HWND hwnd, UINT message, WPARAM wParam, L
     return result;
 }
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style)
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style, HICON smallIcon)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
@@ -138,6 +141,9 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC proc, UINT style)
     wc.hIcon = LoadIconW(instance, L"MAINICON");
     if (!wc.hIcon)
         wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    // Without one, each class would make its own small copy of the icon
+    // (RegisterClassEx, Win32 docs: hIconSm).
+    wc.hIconSm = smallIcon;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = nullptr; // each form paints its own colour
     wc.lpszClassName = name;
@@ -159,6 +165,15 @@ std::wstring ExecutablePath()
 }
 
 } // namespace
+
+HMODULE LoadSystemLibrary(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+}
 
 COLORREF ToColorRef(TColor color)
 {
@@ -246,9 +261,13 @@ void ShowApplication(int command)
         // the launcher's STARTUPINFO show command in place of its own. Made
         // here on purpose, on a window with no size to show, so the call
         // below and every form's own are taken as written. (Wine does not
-        // apply the rule.)
+        // apply the rule.) A launcher that gave no show command leaves
+        // nothing to take: SW_SHOWDEFAULT would then only activate this
+        // window for the form to take the activation from it at once,
+        // about 10 ms of start-up under Wine 8.
         s.firstShowMade = true;
-        ShowWindow(hwnd, SW_SHOWDEFAULT);
+        if (backend::StartupShowCommand() >= 0)
+            ShowWindow(hwnd, SW_SHOWDEFAULT);
     } else if (command == SW_SHOWNOACTIVATE && IsWindowVisible(hwnd) && !IsIconic(hwnd)) {
         return; // already on the task bar
     }
@@ -311,8 +330,12 @@ void InitializeApplication()
     // The layout scales itself to the screen's resolution; the manifest
     // (ui/Quillop.manifest.in) declares the program DPI aware, so the system
     // does not stretch the window a second time.
-    RegisterWindowClass(kFormClassName, FormWindowProc, CS_DBLCLKS);
-    RegisterWindowClass(kApplicationClassName, ApplicationWindowProc, 0);
+    // Not LR_SHARED: a shared icon is the first size loaded, whatever size
+    // is asked for later (LoadImage, Win32 docs).
+    s.smallIcon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    RegisterWindowClass(kFormClassName, FormWindowProc, CS_DBLCLKS, s.smallIcon);
+    RegisterWindowClass(kApplicationClassName, ApplicationWindowProc, 0, s.smallIcon);
     s.classesRegistered = true;
     // A popup with a caption and a system menu, as the task bar button's
     // menu needs; placed mid-screen, with no size.
@@ -340,6 +363,9 @@ void FinalizeApplication()
         UnregisterClassW(kFormClassName, GetModuleHandleW(nullptr));
     }
     s.classesRegistered = false;
+    if (s.smallIcon)
+        DestroyIcon(s.smallIcon);
+    s.smallIcon = nullptr;
     for (const SharedFont& font : s.sharedFonts)
         DeleteObject(font.handle);
     s.sharedFonts.clear();

@@ -54,6 +54,10 @@ void DestroyNativeWindow(NativeWindow& native);
 // with the form's.
 void DetachNativeWindow(NativeWindow& native);
 
+// A DLL of the system's, loaded from the system folder only (not from
+// wherever the program was started); nullptr when it cannot be.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
 // COLORREF of a layout colour; system colours as the desktop has them.
 COLORREF ToColorRef(TColor color);
 // A brush of the colour: the system's shared one for system colours (not
