@@ -277,10 +277,12 @@ void InitializeApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLOP_APP_ID));
     // The program's icon, where it has one (the tests have none).
     QIcon icon;
-    QDirIterator images(QStringLiteral(":/MAINICON"), {QStringLiteral("*.png")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+    // Picked by suffix: a name filter is compiled as a regular expression,
+    // which maps and runs PCRE2 (0.6 MB of the program's memory).
+    QDirIterator images(QStringLiteral(":/MAINICON"), QDir::Files, QDirIterator::Subdirectories);
     while (images.hasNext())
-        icon.addFile(images.next());
+        if (const QString image = images.next(); image.endsWith(QLatin1String(".png")))
+            icon.addFile(image);
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 }
