@@ -1,53 +1,61 @@
 #!/usr/bin/env bash
 # Start-up time (exec to window mapped) and peak memory of Quillop beside
-# the least Qt program with one window, built the same way, in one run, on
-# one Xvfb. Prints the median of RUNS starts of each.
-#   bench/startup_linux.sh [BUILD_DIR] [RUNS]
+# the same window written directly against Qt (bench/same_controls_qt.cpp)
+# and the least Qt program with one window (bench/minimal_qt.cpp), all built
+# the same way, started in turn in one run on one Xvfb, so a machine that
+# speeds up or slows down during the run weighs on all alike. Then the time
+# from a click on Button1 until Memo1 shows the answers, for Quillop and the
+# same-controls window, also in turn. Medians; peak memory is the largest
+# resident size the program reached before it ended.
+#   bench/startup_linux.sh [BUILD_DIR] [RUNS] [CLICK_RUNS]
+# Prints "start NAME MAP_MS PEAK_KIB" and "click NAME MS" lines.
 set -euo pipefail
 build=${1:-build/linux}
 runs=${2:-20}
-probe=$build/tests/x11_window_probe
+click_runs=${3:-6} # starts per program, five clicks each
+bench=$build/bench/window_bench
 
 work=$(mktemp -d)
 cleanup() { kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR=$work
-
-# One start: prints "milliseconds-to-map peak-RSS-KiB".
-measure() {
-  local program=$1 title=$2
-  local start end pid
-  start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/rss" "$program" 2>/dev/null &
-  pid=$!
-  "$probe" "$title" >/dev/null
-  end=$(date +%s%N)
-  "$probe" "$title" --close >/dev/null
-  wait "$pid"
-  echo "$(( (end - start) / 1000000 )) $(cat "$work/rss")"
-}
+chmod 700 "$work"
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
-printf '%-10s %12s %14s\n' program "map (ms)" "peak RSS (KiB)"
-programs=("Quillop|$build/ui/quillop|Quillop - \"Quillop\"" "minimal|$build/bench/minimal_qt|Minimal")
+programs=("Quillop|$build/ui/quillop|Quillop - \"Quillop\""
+          "same_controls|$build/bench/same_controls_qt|Same controls - \"Quillop\""
+          "minimal|$build/bench/minimal_qt|Minimal")
 for entry in "${programs[@]}"; do
   IFS='|' read -r name program title <<<"$entry"
-  measure "$program" "$title" >/dev/null # warm the caches
+  "$bench" "$title" -- "$program" >/dev/null # warms the caches
   : >"$work/$name"
 done
-# Interleaved, so a machine that speeds up or slows down during the run
-# weighs on both alike.
 for _ in $(seq "$runs"); do
   for entry in "${programs[@]}"; do
     IFS='|' read -r name program title <<<"$entry"
-    measure "$program" "$title" >>"$work/$name"
+    "$bench" "$title" -- "$program" >>"$work/$name"
   done
 done
 for entry in "${programs[@]}"; do
   IFS='|' read -r name program title <<<"$entry"
-  printf '%-10s %12s %14s\n' "$name" "$(cut -d' ' -f1 "$work/$name" | median)" "$(cut -d' ' -f2 "$work/$name" | median)"
+  echo "start $name $(cut -d' ' -f1 "$work/$name" | median) $(cut -d' ' -f2 "$work/$name" | median)"
+done
+
+# Button1 and Memo1 at 96 pixels per inch: the layout's places scaled by
+# 16/19. Five clicks a start: from the sixth on, Memo1 scrolled by its two
+# new lines can show the same answers in the same places as before.
+for name in Quillop same_controls; do : >"$work/$name.clicks"; done
+for _ in $(seq "$click_runs"); do
+  for entry in "${programs[@]:0:2}"; do
+    IFS='|' read -r name program title <<<"$entry"
+    "$bench" --clicks 5 51,125 101,115,580,102 "$title" -- "$program" | cut -d' ' -f3- | tr ' ' '\n' \
+      >>"$work/$name.clicks"
+  done
+done
+for name in Quillop same_controls; do
+  echo "click $name $(median <"$work/$name.clicks")"
 done

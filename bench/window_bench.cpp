@@ -1,0 +1,253 @@
+// Starts a program on the X display and measures it as a person meets it:
+// the time from exec to its window being mapped; optionally, for each of N
+// clicks at one point of the window, the time from the button's release
+// until a watched area of the window shows a change; then it closes the
+// window as a window manager would and reports the program's peak memory.
+// Works alike for the Qt build and for Wine's windows, which are X windows.
+//   window_bench [--clicks N X,Y AX,AY,AW,AH] TITLE -- PROGRAM [ARGUMENTS...]
+// X,Y and the area are in the window's own pixels (its client area, where
+// no window manager frames it). Prints one line:
+//   MAP_MS PEAK_RSS_KIB [CLICK_MS ...]
+// and exits 0; 1 when the window did not appear, a click showed nothing or
+// the program did not end.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string TitleOf(Display* display, Window window)
+{
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == utf8) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    } else {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    if (data)
+        XFree(data);
+    return title;
+}
+
+// The next event, or false when none came in time.
+bool NextEvent(Display* display, XEvent& event, Clock::time_point deadline)
+{
+    while (!XPending(display)) {
+        const double left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(ConnectionNumber(display), &fds);
+        timeval timeout{0, static_cast<suseconds_t>(std::min(left, 50.0) * 1000)};
+        select(ConnectionNumber(display) + 1, &fds, nullptr, nullptr, &timeout);
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The area's pixels as the X server has them.
+std::vector<char> Pixels(Display* display, Window window, const Area& area)
+{
+    XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * image->height);
+    XDestroyImage(image);
+    return pixels;
+}
+
+bool ParsePair(const char* text, int& a, int& b) { return std::sscanf(text, "%d,%d", &a, &b) == 2; }
+
+bool ParseArea(const char* text, Area& area)
+{
+    return std::sscanf(text, "%d,%d,%d,%d", &area.x, &area.y, &area.width, &area.height) == 4;
+}
+
+int Usage(const char* self)
+{
+    std::fprintf(stderr, "usage: %s [--clicks N X,Y AX,AY,AW,AH] TITLE -- PROGRAM [ARGUMENTS...]\n", self);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int clicks = 0, clickX = 0, clickY = 0;
+    Area watched;
+    int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--clicks") == 0) {
+        if (i + 3 >= argc || (clicks = std::atoi(argv[i + 1])) <= 0 || !ParsePair(argv[i + 2], clickX, clickY) ||
+            !ParseArea(argv[i + 3], watched))
+            return Usage(argv[0]);
+        i += 4;
+    }
+    if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0)
+        return Usage(argv[0]);
+    const std::string title = argv[i];
+    char** command = argv + i + 2;
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    const Window root = DefaultRootWindow(display);
+    // Top-level windows are mapped as children of the root where no window
+    // manager reparents them: their MapNotify comes here.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp(command[0], command);
+        _exit(127);
+    }
+
+    // Until a mapped top-level window carries the title; a window may be
+    // mapped first and named after.
+    Window window = 0;
+    double mapMs = 0;
+    const Clock::time_point deadline = start + std::chrono::seconds(60);
+    XEvent event;
+    while (!window && NextEvent(display, event, deadline)) {
+        Window candidate = 0;
+        if (event.type == MapNotify && event.xmap.event == root) {
+            candidate = event.xmap.window;
+            XSelectInput(display, candidate, PropertyChangeMask);
+        } else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, event.xproperty.window, &attributes) &&
+                attributes.map_state == IsViewable)
+                candidate = event.xproperty.window;
+        }
+        if (candidate && TitleOf(display, candidate) == title) {
+            window = candidate;
+            mapMs = MillisecondsSince(start);
+        }
+    }
+    int status = 0;
+    if (!window) {
+        std::fprintf(stderr, "no window titled '%s' was mapped\n", title.c_str());
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return 1;
+    }
+
+    std::vector<double> clickMs;
+    bool clicked = true;
+    if (clicks > 0) {
+        int left = 0, top = 0;
+        Window child;
+        XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
+        // Drawn and still before the first click: the same pixels twice,
+        // 50 ms apart, at least half a second after the window mapped.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::vector<char> before = Pixels(display, window, watched);
+        for (int settle = 0; settle < 100; ++settle) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::vector<char> now = Pixels(display, window, watched);
+            if (now == before)
+                break;
+            before = std::move(now);
+        }
+        XTestFakeMotionEvent(display, -1, left + clickX, top + clickY, CurrentTime);
+        for (int n = 0; n < clicks && clicked; ++n) {
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XSync(display, False);
+            // The press paints the button; what the click does comes on release.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            before = Pixels(display, window, watched);
+            const Clock::time_point released = Clock::now();
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XFlush(display);
+            clicked = false;
+            while (MillisecondsSince(released) < 5000)
+                if (Pixels(display, window, watched) != before) {
+                    clickMs.push_back(MillisecondsSince(released));
+                    clicked = true;
+                    break;
+                }
+            // Let the program finish painting before the next press.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        if (!clicked)
+            std::fprintf(stderr, "click %zu showed no change in the watched area\n", clickMs.size() + 1);
+    }
+
+    // The close request a window manager sends, then the program's end.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+    rusage usage{};
+    bool ended = false;
+    for (int wait = 0; wait < 1000 && !ended; ++wait) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid)
+            ended = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        std::fprintf(stderr, "the program did not end after the close request\n");
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, &usage);
+    }
+    std::printf("%.1f %ld", mapMs, usage.ru_maxrss);
+    for (const double ms : clickMs)
+        std::printf(" %.2f", ms);
+    std::printf("\n");
+    XCloseDisplay(display);
+    return ended && clicked ? 0 : 1;
+}
