@@ -45,8 +45,10 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-lib
 
 # With the runtimes linked in, size matters: each function in a section of
 # its own lets the linker drop what nothing calls; -Os over -O2 saves a tenth.
-set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+# 32-bit Windows keeps its stack 4-byte aligned, and GCC realigns where
+# SSE wants more; its 16-byte default only pads every frame (1 KB in all).
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Os -g -DNDEBUG" CACHE STRING "Flags for RelWithDebInfo builds")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
