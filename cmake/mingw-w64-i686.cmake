@@ -43,8 +43,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++")
 
-# With the runtimes linked in, size matters: each function in a section of
-# its own lets the linker drop what nothing calls; -Os over -O2 saves a tenth.
+# With the runtimes linked in, size matters; -Os over -O2 saves a tenth. A
+# PE linker drops only unreferenced COMDAT sections: a function in a section
+# of its own goes when nothing calls it if it is a template or inline one
+# (most of libstdc++'s string classes go so), while every other function of
+# an object that is linked at all stays.
 # 32-bit Windows keeps its stack 4-byte aligned, and GCC realigns where
 # SSE wants more; its 16-byte default only pads every frame (1 KB in all).
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2")
