@@ -78,7 +78,7 @@ appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 if $install; then
   sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
   probe=$root/$linux_build/x11_window_probe
-  g++ -O1 -o "$probe" tests/linux/x11_window_probe.cpp -lX11
+  g++ -O1 -I. -o "$probe" tests/linux/x11_window_probe.cpp tests/linux/x11_windows.cpp -lX11
 
   echo "== the .deb installed here"
   sudo_if_needed dpkg -i "$deb" >/dev/null
