@@ -14,8 +14,10 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.05; done
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# Taking connections, even on a machine busy with other tests.
+for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 mkdir "$work/bin" "$work/runtime"
 chmod 700 "$work/runtime"
