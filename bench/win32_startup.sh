@@ -38,7 +38,7 @@ for name in Quillop least_win32 same_controls_win32; do
   echo "size $name $(stat -c %s "$out/$name.stripped.exe")"
 done
 # Starts programs and watches their X windows; Wine's windows are X windows.
-c++ -O2 -std=c++17 bench/window_bench.cpp -o "$out/window_bench" -lX11 -lXtst
+c++ -O2 -std=c++17 -I. bench/window_bench.cpp tests/linux/x11_windows.cpp -o "$out/window_bench" -lX11 -lXtst
 bench=$out/window_bench
 
 # A prefix of our own (copied from the tests' one when there is one) and an

@@ -10,10 +10,11 @@
 //   MAP_MS PEAK_RSS_KIB [CLICK_MS ...]
 // and exits 0; 1 when the window did not appear, a click showed nothing or
 // the program did not end.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/linux/x11_windows.h"
 
 #include <sys/resource.h>
 #include <sys/select.h>
@@ -37,31 +38,6 @@ using Clock = std::chrono::steady_clock;
 double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string TitleOf(Display* display, Window window)
-{
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && type == utf8) {
-        title.assign(reinterpret_cast<char*>(data), count);
-    } else {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) && name) {
-            title = name;
-            XFree(name);
-        }
-    }
-    if (data)
-        XFree(data);
-    return title;
 }
 
 // The next event, or false when none came in time.
@@ -167,7 +143,7 @@ int main(int argc, char** argv)
                 attributes.map_state == IsViewable)
                 candidate = event.xproperty.window;
         }
-        if (candidate && TitleOf(display, candidate) == title) {
+        if (candidate && WindowTitle(display, candidate) == title) {
             window = candidate;
             mapMs = MillisecondsSince(start);
         }
@@ -222,14 +198,7 @@ int main(int argc, char** argv)
     }
 
     // The close request a window manager sends, then the program's end.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
+    SendCloseRequest(display, window);
     XFlush(display);
     rusage usage{};
     bool ended = false;

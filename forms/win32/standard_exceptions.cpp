@@ -69,31 +69,25 @@ __cow_string& __cow_string::operator=(const __cow_string& other) noexcept
 __cow_string& __cow_string::operator=(__cow_string&& other) noexcept { return *this = other; }
 __cow_string::~__cow_string() { Release(_M_p); }
 
-logic_error::logic_error(const string& message) : _M_msg(message) {}
-logic_error::logic_error(const char* message) : _M_msg(message, strlen(message)) {}
-logic_error::logic_error(const logic_error& other) noexcept : exception(other), _M_msg(other._M_msg) {}
-logic_error::logic_error(logic_error&& other) noexcept : exception(other), _M_msg(other._M_msg) {}
-logic_error& logic_error::operator=(const logic_error& other) noexcept
-{
-    _M_msg = other._M_msg;
-    return *this;
-}
-logic_error& logic_error::operator=(logic_error&& other) noexcept { return *this = other; }
-logic_error::~logic_error() noexcept {}
-const char* logic_error::what() const noexcept { return _M_msg._M_p; }
+// The two that hold the message; the rest derive from them.
+#define QUILLOP_MESSAGE_EXCEPTION(Class)                                                                              \
+    Class::Class(const string& message) : _M_msg(message) {}                                                          \
+    Class::Class(const char* message) : _M_msg(message, strlen(message)) {}                                           \
+    Class::Class(const Class& other) noexcept : exception(other), _M_msg(other._M_msg) {}                             \
+    Class::Class(Class&& other) noexcept : exception(other), _M_msg(other._M_msg) {}                                  \
+    Class& Class::operator=(const Class& other) noexcept                                                              \
+    {                                                                                                                 \
+        _M_msg = other._M_msg;                                                                                        \
+        return *this;                                                                                                 \
+    }                                                                                                                 \
+    Class& Class::operator=(Class&& other) noexcept { return *this = other; }                                         \
+    Class::~Class() noexcept {}                                                                                       \
+    const char* Class::what() const noexcept { return _M_msg._M_p; }
 
-runtime_error::runtime_error(const string& message) : _M_msg(message) {}
-runtime_error::runtime_error(const char* message) : _M_msg(message, strlen(message)) {}
-runtime_error::runtime_error(const runtime_error& other) noexcept : exception(other), _M_msg(other._M_msg) {}
-runtime_error::runtime_error(runtime_error&& other) noexcept : exception(other), _M_msg(other._M_msg) {}
-runtime_error& runtime_error::operator=(const runtime_error& other) noexcept
-{
-    _M_msg = other._M_msg;
-    return *this;
-}
-runtime_error& runtime_error::operator=(runtime_error&& other) noexcept { return *this = other; }
-runtime_error::~runtime_error() noexcept {}
-const char* runtime_error::what() const noexcept { return _M_msg._M_p; }
+QUILLOP_MESSAGE_EXCEPTION(logic_error)
+QUILLOP_MESSAGE_EXCEPTION(runtime_error)
+
+#undef QUILLOP_MESSAGE_EXCEPTION
 
 // The rest add nothing to their bases but their type.
 #define QUILLOP_STANDARD_EXCEPTION(Class, Base)                                                                       \

@@ -1,5 +1,6 @@
 // Finding a program's windows on an X display and asking them to close, as
-// a window manager does; shared by the window probe and the real-input tests.
+// a window manager does; shared by the window probe, the real-input tests
+// and the window benchmark.
 #pragma once
 
 #include <X11/Xlib.h>
