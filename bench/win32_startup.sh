@@ -46,7 +46,12 @@ bench=$out/window_bench
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX=$PWD/$out/prefix
 if [ ! -d "$WINEPREFIX" ]; then
-  if [ -d "$build/wine/prefix" ]; then cp -a "$build/wine/prefix" "$WINEPREFIX"; else wineboot -i >/dev/null 2>&1; fi
+  if [ -d "$build/wine/prefix" ]; then
+    cp -a "$build/wine/prefix" "$WINEPREFIX"
+  else
+    # Its server must be gone before ours starts below.
+    (unset DISPLAY; wine wineboot.exe --init && wineserver -w) </dev/null >/dev/null 2>&1
+  fi
 fi
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
