@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Every measurement in one run, printed as one Markdown table: the searches,
 # one click into a memo at growing sizes, and, for both builds, a click end
-# to end, start-up time, peak memory and executable size of Quillop beside
+# to end, start-up time, peak memory, executable size and (Linux) the
+# instructions executed from start to close of Quillop beside
 # the same window written by hand (bench/same_controls_*.cpp) and the least
 # program (bench/minimal_qt.cpp, bench/least_win32.cpp), with Quillop's
 # ratio to each. The programs of one build are started in turn in one run.
 # Expects the linux preset to be built (tools/test.sh does that); builds what
 # the Windows part needs itself.
-#   bench/run_all.sh [RUNS]     RUNS start-ups of each program (default 20)
+#   bench/run_all.sh [RUNS]     RUNS start-ups of each program (default 60: with
+#                               20, the ratios of one run vary by a few per cent)
 # QUILLOP_LINUX_BUILD and QUILLOP_WIN32_BUILD name other build folders than
 # build/linux and build/win32.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-20}
+runs=${1:-60}
 linux=${QUILLOP_LINUX_BUILD:-build/linux}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,6 +40,7 @@ stripped_size() { # prints KiB
 } >"$work/linux_sizes"
 
 field() { awk -v kind="$1" -v name="$2" -v n="$3" '$1 == kind && $2 == name { print $n }' "$4"; }
+millions() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "") printf "%.3f", a / b }'; }
 
@@ -60,6 +63,11 @@ platform_rows() { # title file quillop_name same_name least_name sizes_file
   qm=$(field start "$q" 3 "$file"); sm=$(field start "$s" 3 "$file"); lm=$(field start "$l" 3 "$file")
   printf '| start-up to the window mapped, %s (median of %s) | %s ms | %s ms | %s ms | %s | %s |\n' "$title" "$runs" \
     "$qm" "$sm" "$lm" "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"
+  qm=$(field instructions "$q" 3 "$file"); sm=$(field instructions "$s" 3 "$file"); lm=$(field instructions "$l" 3 "$file")
+  if [ -n "$qm" ]; then # Linux only: under Wine, callgrind would mostly count Wine
+    printf '| instructions from exec to the end after a close request, %s (callgrind) | %s M | %s M | %s M | %s | %s |\n' \
+      "$title" "$(millions "$qm")" "$(millions "$sm")" "$(millions "$lm")" "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"
+  fi
   qm=$(field start "$q" 4 "$file"); sm=$(field start "$s" 4 "$file"); lm=$(field start "$l" 4 "$file")
   printf '| peak memory, %s (median) | %s MiB | %s MiB | %s MiB | %s | %s |\n' "$title" "$(mib "$qm")" "$(mib "$sm")" \
     "$(mib "$lm")" "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"

@@ -6,9 +6,13 @@
 # speeds up or slows down during the run weighs on all alike. Then the time
 # from a click on Button1 until Memo1 shows the answers, for Quillop and the
 # same-controls window, also in turn. Medians; peak memory is the largest
-# resident size the program reached before it ended.
+# resident size the program reached before it ended. Last, the instructions
+# each program executes from exec to its end after the close request, under
+# callgrind: the same work counts the same on a machine whose speed drifts,
+# where start-up times of one run differ by a few per cent.
 #   bench/startup_linux.sh [BUILD_DIR] [RUNS] [CLICK_RUNS]
-# Prints "start NAME MAP_MS PEAK_KIB" and "click NAME MS" lines.
+# Prints "start NAME MAP_MS PEAK_KIB", "click NAME MS" and
+# "instructions NAME COUNT" lines.
 set -euo pipefail
 build=${1:-build/linux}
 runs=${2:-20}
@@ -58,4 +62,11 @@ for _ in $(seq "$click_runs"); do
 done
 for name in Quillop same_controls; do
   echo "click $name $(median <"$work/$name.clicks")"
+done
+
+for entry in "${programs[@]}"; do
+  IFS='|' read -r name program title <<<"$entry"
+  "$bench" "$title" -- valgrind --tool=callgrind --callgrind-out-file="$work/$name.callgrind" "$program" \
+    >/dev/null 2>&1
+  echo "instructions $name $(awk '$1 == "totals:" { print $2 }' "$work/$name.callgrind")"
 done

@@ -14,7 +14,7 @@ run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 x
 # Its tests, benchmarks and fuzzing.
 native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
-        clang libclang-rt-14-dev time
+        clang libclang-rt-14-dev time valgrind
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix
