@@ -224,13 +224,7 @@ void TControl::ApplyToNative()
     QWidget* widget = native_->widget;
     widget->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
     widget->setFont(ToQFont(font_));
-    // Set only when they change: each setting is an event for assistive
-    // technology, and this runs on every move.
-    if (const QString name = QString::fromStdString(accessibleName_); widget->accessibleName() != name)
-        widget->setAccessibleName(name);
-    if (const QString description = QString::fromStdString(accessibleDescription_);
-        widget->accessibleDescription() != description)
-        widget->setAccessibleDescription(description);
+    ApplyAccessibleTexts(*widget, *this); // this runs on every move
     QPalette palette = widget->palette();
     const QColor text = Shown(font_.Color, ShownColors().text);
     palette.setColor(QPalette::WindowText, text);
@@ -251,6 +245,15 @@ void TControl::ApplyToNative()
         button->setText(QString::fromStdString(caption_));
     }
     widget->setPalette(palette);
+}
+
+void ApplyAccessibleTexts(QWidget& widget, const TControl& control)
+{
+    if (const QString name = QString::fromStdString(control.AccessibleName()); widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+    if (const QString description = QString::fromStdString(control.AccessibleDescription());
+        widget.accessibleDescription() != description)
+        widget.setAccessibleDescription(description);
 }
 
 TRgb backend::SystemColor(TColor color)

@@ -30,11 +30,7 @@ public:
     {
         setWindowTitle(QString::fromStdString(form_.Caption()));
         // Assistive technology names a window by its title unless told otherwise.
-        if (const QString name = QString::fromStdString(form_.AccessibleName()); accessibleName() != name)
-            setAccessibleName(name);
-        if (const QString description = QString::fromStdString(form_.AccessibleDescription());
-            accessibleDescription() != description)
-            setAccessibleDescription(description);
+        ApplyAccessibleTexts(*this, form_);
         setFont(ToQFont(form_.Font()));
         QPalette p = palette();
         p.setColor(QPalette::Window, ToQColor(form_.Color()));

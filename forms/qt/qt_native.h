@@ -22,6 +22,9 @@ QFont ToQFont(const TFont& font);
 // A layout colour as the desktop shows it; system colours come from the
 // application's palette.
 QColor ToQColor(TColor color);
+// Gives the widget the control's accessible name and description, each
+// only when it changed: every setting is an event for assistive technology.
+void ApplyAccessibleTexts(QWidget& widget, const TControl& control);
 // Where a control's widget lives: docked controls on the window itself,
 // the others on the scrolled content.
 QWidget* NativeParentFor(const TForm& form, const TControl& control);
