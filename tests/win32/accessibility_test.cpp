@@ -27,6 +27,7 @@ namespace {
 
 const wchar_t* const kTitle = L"Quillop - \"Quillop\"";
 
+using driver::win32::Narrow;
 using driver::win32::WindowsPath;
 
 // What the control holds, asked of it: for a window of another process
@@ -47,9 +48,6 @@ std::wstring ClassOf(HWND hwnd)
     GetClassNameW(hwnd, name, 64);
     return name;
 }
-
-// The texts here are ASCII.
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // COM for this thread, as a screen reader has it.
 class ComApartment {

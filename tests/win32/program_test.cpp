@@ -12,6 +12,7 @@ namespace {
 
 const wchar_t* const kTitle = L"Quillop - \"Quillop\"";
 
+using driver::win32::Narrow;
 using driver::win32::WindowsPath;
 
 std::wstring TitleOf(HWND hwnd)
@@ -20,9 +21,6 @@ std::wstring TitleOf(HWND hwnd)
     title.resize(static_cast<size_t>(GetWindowTextW(hwnd, title.data(), static_cast<int>(title.size()))));
     return title;
 }
-
-// The titles compared here are ASCII.
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The program started through show_launcher with a show command ("none":
 // the launcher passes none); closed with WM_CLOSE at the end, when it must

@@ -17,9 +17,8 @@
 
 namespace {
 
+using driver::win32::Narrow;
 using driver::win32::WindowsPath;
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The executable loaded as data: its resources, none of its code.
 class ExecutableResources : public ::testing::Test {

@@ -43,4 +43,7 @@ inline std::wstring WindowsPath(const std::string& path)
     return out;
 }
 
+// A wide string of ASCII text (the texts the tests compare) as a narrow one.
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 } // namespace driver::win32
