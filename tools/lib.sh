@@ -1,0 +1,151 @@
+# What the project's shell scripts share. Source it after `set -euo pipefail`:
+#   . "$(dirname "$0")/../tools/lib.sh"      (the path from the script to tools/)
+#
+# Cleaning up: what a script starts or makes goes when it ends, by exit, by a
+# failed command under set -e, or by SIGINT, SIGTERM or SIGHUP.
+#   on_exit COMMAND...       runs COMMAND at the end; the last registered runs first
+#   make_temp_dir NAME       sets $NAME to a new private folder, removed at the end,
+#                            and within a second of a script killed outright
+#   kill_at_exit PID         at the end: SIGTERM to PID, SIGKILL after 5 s, reaped
+# Do not set an EXIT, INT, TERM or HUP trap of your own beside these.
+#
+# Waiting, always with a bound:
+#   wait_until SECONDS WHAT COMMAND...
+#                            runs COMMAND every 50 ms until it succeeds; after
+#                            SECONDS says "timed out after SECONDS s: WHAT" on
+#                            stderr and returns 1
+#
+# An X server of the script's own:
+#   start_xvfb [XVFB_OPTION...]
+#                            an Xvfb on a free display (-displayfd), 1280x1024x24
+#                            unless the options give -screen; returns once it
+#                            takes connections (at most QUILLOP_XVFB_TIMEOUT s,
+#                            default 30), exports DISPLAY, sets XVFB_PID. It ends
+#                            with the script, even with one killed outright
+#                            (its parent-death signal), and at the end.
+#
+# Wine:
+#   wine_environment         exports the settings every Wine run here uses:
+#                            32-bit, quiet (WINEDEBUG=-all unless set), no Mono
+#                            or Gecko installer, no menu entries in $HOME
+#   wine_make_prefix DIR LOG makes a fresh 32-bit prefix in DIR (no display, a
+#                            crash ends the program instead of opening a dialog),
+#                            its output in LOG; returns non-zero if it failed
+#
+# Numbers:
+#   median                   the median of the numbers on stdin, one a line
+
+_lib_exit_commands=()
+_lib_traps_set=false
+
+_lib_run_exit_commands() {
+  local status=$? i
+  set +e
+  trap - EXIT INT TERM HUP
+  for ((i = ${#_lib_exit_commands[@]} - 1; i >= 0; i--)); do
+    eval "${_lib_exit_commands[i]}"
+  done
+  _lib_exit_commands=()
+  return "$status"
+}
+
+on_exit() {
+  _lib_exit_commands+=("$*")
+  if ! $_lib_traps_set; then
+    _lib_traps_set=true
+    trap _lib_run_exit_commands EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+  fi
+}
+
+make_temp_dir() {
+  local dir
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/quillop-XXXXXX")
+  chmod 700 "$dir"
+  printf -v "$1" '%s' "$dir"
+  on_exit "rm -rf '$dir'"
+  # SIGKILL runs no trap: a watcher removes the folder once the script is gone.
+  (while kill -0 "$$" 2>/dev/null; do sleep 1; done; rm -rf "$dir") </dev/null >/dev/null 2>&1 &
+  kill_at_exit $!
+}
+
+# True once PID is gone or a zombie (kill -0 still reaches a zombie).
+_lib_ended() {
+  local state
+  kill -0 "$1" 2>/dev/null || return 0
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 0
+  [ "${state%% *}" = Z ]
+}
+
+stop_process() {
+  local pid=$1 i
+  kill "$pid" 2>/dev/null || return 0
+  for ((i = 0; i < 100; i++)); do
+    _lib_ended "$pid" && break
+    sleep 0.05
+  done
+  _lib_ended "$pid" || kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+kill_at_exit() { on_exit "stop_process $1"; }
+
+wait_until() {
+  local seconds=$1 what=$2 end
+  shift 2
+  end=$((SECONDS + seconds))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "timed out after $seconds s: $what" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+_lib_display_number_written() { grep -q $'^[0-9]\+$' "$1" 2>/dev/null; }
+_lib_display_takes_connections() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+
+start_xvfb() {
+  local screen=(-screen 0 1280x1024x24) option number_file limit=${QUILLOP_XVFB_TIMEOUT:-30}
+  for option in "$@"; do [ "$option" = -screen ] && screen=(); done
+  number_file=$(mktemp "${TMPDIR:-/tmp}/quillop-display-XXXXXX")
+  # setpriv's parent-death signal outlives its exec of Xvfb: a script killed
+  # with SIGKILL, which runs no trap, still takes its X server with it.
+  setpriv --pdeathsig TERM -- Xvfb -displayfd 3 "${screen[@]}" -nolisten tcp "$@" \
+    3>"$number_file" </dev/null >/dev/null 2>&1 &
+  XVFB_PID=$!
+  kill_at_exit "$XVFB_PID"
+  if ! wait_until "$limit" "Xvfb to say which display it took" _lib_display_number_written "$number_file"; then
+    rm -f "$number_file"
+    return 1
+  fi
+  DISPLAY=:$(cat "$number_file")
+  rm -f "$number_file"
+  export DISPLAY
+  # Xvfb says its number once it listens; a loaded machine may still be
+  # slow to answer the first client.
+  wait_until "$limit" "Xvfb on $DISPLAY to take connections" _lib_display_takes_connections "$DISPLAY"
+}
+
+wine_environment() {
+  export WINEARCH=win32
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+wine_make_prefix() {
+  local dir=$1 log=$2
+  wine_environment
+  # Without a display, so that the first boot opens no windows.
+  (unset DISPLAY
+   export WINEPREFIX=$dir
+   timeout 300 wine wineboot.exe --init &&
+     timeout 60 wine reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
+     timeout 120 wineserver -w) </dev/null >"$log" 2>&1
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
