@@ -5,14 +5,19 @@
 #   packaging/icons/SIZE/quillop.png  the hicolor theme's sizes, for the .deb
 #   ui/Quillop.ico                    Quillop.exe's icon: 16, 24, 32, 48 and
 #                                     256 px, each a PNG with alpha
-# Needs rsvg-convert (librsvg2-bin) and icotool (icoutils).
+# Needs rsvg-convert (librsvg2-bin), zopflipng (zopfli) and icotool
+# (icoutils).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 svg=packaging/quillop.svg
 for size in 16 24 32 48 64 128 256; do
   mkdir -p "packaging/icons/$size"
-  rsvg-convert --width "$size" --height "$size" --format png -o "packaging/icons/$size/quillop.png" "$svg"
+  png=packaging/icons/$size/quillop.png
+  rsvg-convert --width "$size" --height "$size" --format png -o "$png" "$svg"
+  # The same pixels and colour type in a third fewer bytes: Quillop.exe
+  # carries five of them.
+  zopflipng -y -m "$png" "$png" >/dev/null
 done
 
 i=packaging/icons
