@@ -6,7 +6,9 @@
 #   on_exit COMMAND...       runs COMMAND at the end; the last registered runs first
 #   make_temp_dir NAME       sets $NAME to a new private folder, removed at the end,
 #                            and within a second of a script killed outright
-#   kill_at_exit PID         at the end: SIGTERM to PID, SIGKILL after 5 s, reaped
+#   kill_at_exit PID         at the end: stop_process PID
+#   stop_process PID         SIGTERM to PID, SIGKILL after 5 s, reaped if a child
+#   process_ended PID        true once PID is gone (or a zombie, not yet reaped)
 # Do not set an EXIT, INT, TERM or HUP trap of your own beside these.
 #
 # Waiting, always with a bound:
@@ -72,7 +74,7 @@ make_temp_dir() {
 }
 
 # True once PID is gone or a zombie (kill -0 still reaches a zombie).
-_lib_ended() {
+process_ended() {
   local state
   kill -0 "$1" 2>/dev/null || return 0
   state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 0
@@ -83,10 +85,10 @@ stop_process() {
   local pid=$1 i
   kill "$pid" 2>/dev/null || return 0
   for ((i = 0; i < 100; i++)); do
-    _lib_ended "$pid" && break
+    process_ended "$pid" && break
     sleep 0.05
   done
-  _lib_ended "$pid" || kill -KILL "$pid" 2>/dev/null
+  process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   return 0
 }

@@ -47,12 +47,15 @@ def check(condition, message):
 
 
 def wait_for(what, probe, limit=20.0):
-    """Polls probe() until it gives something true; None after the limit."""
+    """Polls probe() until it gives something true; None after the limit, said."""
     end = time.monotonic() + limit
     while True:
         value = probe()
-        if value or time.monotonic() > end:
-            return value or None
+        if value:
+            return value
+        if time.monotonic() > end:
+            print(f"timed out after {limit:g} s waiting for {what}")
+            return None
         time.sleep(0.1)
 
 

@@ -8,16 +8,9 @@ set -euo pipefail
 program=$1 url=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d)
-cleanup() { kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.05; done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-# Taking connections, even on a machine busy with other tests.
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+. "$here/../../tools/lib.sh"
+make_temp_dir work
+start_xvfb
 
 mkdir "$work/bin" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -34,18 +27,20 @@ unset QT_QPA_PLATFORM
 # gi's Atspi is Debian's: /usr/bin/python3, whatever python3 is first on PATH.
 dbus-run-session -- bash -c '
   set -euo pipefail
+  . "$5"
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
-  bus=$!
+  kill_at_exit $!
   "$1" &
   app=$!
+  kill_at_exit "$app"
   status=0
-  /usr/bin/python3 "$2" "$3" "$4" || status=$?
+  timeout 120 /usr/bin/python3 "$2" "$3" "$4" || status=$?
   # With the bridge on, the program still ends cleanly when asked to.
   kill "$app"
+  wait_until 10 "the program to end when asked to (SIGTERM)" process_ended "$app" || exit 1
   ended=0
   wait "$app" || ended=$?
   echo "the program ended with status $ended"
   [ "$ended" = 0 ] || status=1
-  kill "$bus" 2>/dev/null || true
   exit "$status"
-' screen-reader "$program" "$here/screen_reader.py" "$url" "$work/opened"
+' screen-reader "$program" "$here/screen_reader.py" "$url" "$work/opened" "$here/../../tools/lib.sh"

@@ -9,36 +9,31 @@ set -uo pipefail
 program=$1 app_id=$2
 title='Quillop - "Quillop"'
 
-work=$(mktemp -d)
-chmod 700 "$work"
-cleanup() { kill "${app:-}" "${weston:-}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/../../tools/lib.sh"
+make_temp_dir work
 fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }
 
 export XDG_RUNTIME_DIR=$work
 socket=quillop-$$
 unset DISPLAY
-weston --backend=headless-backend.so --socket="$socket" --scale=2 --idle-time=0 --no-config \
-  >"$work/weston.log" 2>&1 &
-weston=$!
-for _ in $(seq 200); do [ -S "$work/$socket" ] && break; sleep 0.05; done
-[ -S "$work/$socket" ] || { cat "$work/weston.log"; fail "weston did not start"; }
+setpriv --pdeathsig TERM -- weston --backend=headless-backend.so --socket="$socket" --scale=2 --idle-time=0 \
+  --no-config >"$work/weston.log" 2>&1 &
+kill_at_exit $!
+wait_until 10 "weston to make its socket" test -S "$work/$socket" || { cat "$work/weston.log"; fail "weston did not start"; }
 export WAYLAND_DISPLAY=$socket
 
-# waits up to 20 s for a line of the client's protocol log
+# waits up to 20 s for a line of the client's protocol log, while the
+# program runs
+logged_or_ended() { grep -qF -- "$1" "$work/app.log" 2>/dev/null || process_ended "$app"; }
 wait_for() {
-  for _ in $(seq 400); do
-    grep -qF -- "$1" "$work/app.log" 2>/dev/null && return 0
-    kill -0 "$app" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
+  wait_until 20 "the program to log $1" logged_or_ended "$1" && grep -qF -- "$1" "$work/app.log"
 }
 
 # A Wayland session as desktops start programs in it: WAYLAND_DISPLAY and
 # no X server, no platform named.
 env -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 "$program" >"$work/app.out" 2>"$work/app.log" &
 app=$!
+kill_at_exit "$app"
 wait_for "xdg_toplevel@" || fail "no toplevel was created"
 wait_for "set_title(\"$title\")" || fail "the toplevel has not the window's title"
 wait_for "set_app_id(\"$app_id\")" || fail "the toplevel has not the app id $app_id"
@@ -50,10 +45,7 @@ echo "toplevel created: title, app id $app_id, 892x594 drawn at scale 2"
 if grep -q "wl_display@1.error" "$work/app.log"; then fail "protocol error"; fi
 
 kill -TERM "$app"
-for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app" 2>/dev/null && fail "the program did not end when asked to"
+wait_until 10 "the program to end when asked to (SIGTERM)" process_ended "$app" || fail "the program did not end when asked to"
 wait "$app"; status=$?
 echo "program ended with status $status"
 [ "$status" = 0 ] || fail "exit status $status"
-
-app=

@@ -8,21 +8,13 @@ set -euo pipefail
 program=$1 probe=$2 entry=$3
 title='Quillop - "Quillop"'
 
-work=$(mktemp -d)
-cleanup() { kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-# -displayfd picks a free display and says which.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/../../tools/lib.sh"
+start_xvfb
 
 # Closes the window as a window manager would; the program must end with 0.
 close_and_expect_exit_0() {
   "$probe" "$title" --close >/dev/null
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$app" 2>/dev/null; then echo "the program did not end when its window was closed"; exit 1; fi
+  wait_until 5 "the program to end when its window was closed" process_ended "$app" || exit 1
   wait "$app" && status=0 || status=$?
   echo "program ended with status $status"
   [ "$status" = 0 ] || exit 1
@@ -30,14 +22,19 @@ close_and_expect_exit_0() {
 
 "$program" &
 app=$!
+kill_at_exit "$app"
 size=$("$probe" "$title")
 echo "window mapped: $size"
 [ "$size" = "892x594+194+215" ] || { echo "expected the stored outer size 892x594, centred at 194,215"; exit 1; }
 
 # Its identity on the desktop: its own icon, and the window class its
 # desktop entry names, so docks group the window under the launcher.
-window=$(xdotool search --onlyvisible --name "^${title}\$" | head -1)
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || { echo "the window has no 48 px icon"; exit 1; }
+# Each output is read whole before it is looked at: a grep -q or head that
+# stops reading early kills the writer with SIGPIPE, which pipefail reports.
+windows=$(xdotool search --onlyvisible --name "^${title}\$")
+window=${windows%%$'\n'*}
+icons=$(xprop -id "$window" _NET_WM_ICON)
+[[ $icons == *'Icon (48 x 48)'* ]] || { echo "the window has no 48 px icon"; exit 1; }
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"/\1/p')
 expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
 echo "window class: $wm_class"
@@ -47,6 +44,7 @@ close_and_expect_exit_0
 # Qt's own options reach Qt: the display named on the command line alone.
 env -u DISPLAY "$program" -display "$DISPLAY" &
 app=$!
+kill_at_exit "$app"
 "$probe" "$title" >/dev/null || { echo "no window with -display $DISPLAY"; exit 1; }
 echo "window mapped with -display $DISPLAY"
 close_and_expect_exit_0

@@ -4,8 +4,8 @@
 #   program_without_a_display.sh PROGRAM
 set -uo pipefail
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../tools/lib.sh"
+make_temp_dir work
 failed=0
 
 # expect NAME EXPECTED_LINE [ENV...] [-- ARGS...]: runs the program with the
