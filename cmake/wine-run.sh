@@ -5,8 +5,12 @@
 #
 # Each build folder gets its own 32-bit prefix, BUILD_DIR/wine/prefix, made on
 # first use (10-20 s). Programs share one session per build folder: a
-# persistent wineserver and, when DISPLAY is unset, an Xvfb of our own; with
-# DISPLAY set, windows go to that display. Without a warm session every run
+# persistent wineserver and an Xvfb of our own, whatever DISPLAY says, so
+# that tests run from a desktop read the pixels they would read in CI. To
+# show the windows on a display of the caller's (a desktop, or a test's own
+# X server with a window manager), name it in QUILLOP_WINE_DISPLAY; a session
+# keeps the display it started with (--stop first to change it).
+# Without a warm session every run
 # would pay about a second for Wine's services to start and, holding the
 # output, to stop again; with one, a test program starts in a few hundredths.
 # A keeper process ends the session once no program has run for
@@ -15,10 +19,8 @@
 # QUILLOP_WINE_DIR names the state folder directly. Logs: BUILD_DIR/wine/log.
 set -uo pipefail
 
-export WINEARCH=win32
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer dialogs; no menu entries written into $HOME.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+. "$(dirname "$0")/../tools/lib.sh"
+wine_environment
 
 die() { echo "wine-run: $*" >&2; exit 125; }
 
@@ -37,7 +39,7 @@ set_paths() {
   S=$1
   export WINEPREFIX=$S/prefix
   LOG=$S/log
-  SESSION=$S/session   # "DISPLAY KEEPER_PID" while a session runs
+  SESSION=$S/session   # "DISPLAY KEEPER_PID ASKED" while a session runs; ASKED: QUILLOP_WINE_DISPLAY or -
 }
 
 # Callers hold $S/setup.lock.
@@ -46,13 +48,7 @@ ensure_prefix() {
   wineserver -k >/dev/null 2>&1
   rm -rf "$WINEPREFIX" "$S/managed"
   echo "wine-run: creating the Wine prefix $WINEPREFIX" >&2
-  # Without a display: the first boot opens no windows then.
-  if ! (unset DISPLAY
-        wine wineboot.exe --init &&
-        # A crashing program must end with its exception code, not wait
-        # on the crash dialog.
-        wine reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
-        wineserver -w) </dev/null >"$LOG/prefix.log" 2>&1 8>&- 9>&-; then
+  if ! wine_make_prefix "$WINEPREFIX" "$LOG/prefix.log" 8>&- 9>&-; then
     cat "$LOG/prefix.log" >&2
     die "could not create the Wine prefix (log: $LOG/prefix.log)"
   fi
@@ -84,53 +80,31 @@ ensure_session() {
 }
 
 keeper() {
-  local xvfb_pid="" display=${DISPLAY:-} idle=${QUILLOP_WINE_IDLE:-30}
-  end_session() {
-    wineserver -k >/dev/null 2>&1
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -f "$SESSION" "$S/xvfb.pid"
-    echo "$(date '+%F %T') session ended${1:+: $1}"
-    exit 0
-  }
-  fail() { touch "$S/keeper.failed"; end_session "$1"; }
-  trap end_session TERM INT HUP
+  local asked=${QUILLOP_WINE_DISPLAY:-} idle=${QUILLOP_WINE_IDLE:-30} why=""
+  fail() { touch "$S/keeper.failed"; why=$1; exit 1; }
+  end_session() { why=${1:-}; exit 0; }
+  on_exit 'echo "$(date "+%F %T") session ended${why:+: $why}"'
+  on_exit 'rm -f "$SESSION"'
   echo "$(date '+%F %T') session starting"
 
-  # The Xvfb of a keeper that was killed outright.
-  local old
-  old=$(cat "$S/xvfb.pid" 2>/dev/null) &&
-    grep -qa '^Xvfb' "/proc/$old/cmdline" 2>/dev/null && kill "$old"
-
-  if [ -z "$display" ]; then
-    # -displayfd picks a free display number and writes it once the
-    # server accepts connections.
-    local dfile=$S/xvfb.display
-    rm -f "$dfile"
-    Xvfb -displayfd 3 -screen 0 "${QUILLOP_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp \
-      3>"$dfile" </dev/null >>"$LOG/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    echo "$xvfb_pid" >"$S/xvfb.pid"
-    local i
-    for ((i = 0; i < 100; i++)); do
-      [ -s "$dfile" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb failed (log: $LOG/xvfb.log)"
-      sleep 0.1
-    done
-    [ -s "$dfile" ] || fail "Xvfb did not start"
-    display=:$(tr -d '[:space:]' <"$dfile")
+  if [ -n "$asked" ]; then
+    export DISPLAY=$asked
+  else
+    # Its parent-death signal ends it with a keeper that was killed outright.
+    start_xvfb -screen 0 "${QUILLOP_XVFB_SCREEN:-1280x1024x24}" || fail "Xvfb did not start"
   fi
-  export DISPLAY=$display
 
   wineserver -k >/dev/null 2>&1   # a leftover server would not stay up
+  on_exit 'wineserver -k >/dev/null 2>&1'
   wineserver -p || fail "wineserver -p failed"
 
   # With no window manager, Wine waits 2 s for one whenever a window is
   # hidden or destroyed; on an Xvfb of our own its windows are unmanaged
-  # instead. On a real display (tools/run.sh --windows, or tests run with
-  # DISPLAY set) the desktop's manager handles them as usual. The setting is
-  # kept in the prefix: set or removed when the kind of display changes.
+  # instead. On a display the caller names (tools/run.sh --windows on the
+  # desktop) a window manager handles them as usual. The setting is kept in
+  # the prefix: set or removed when the kind of display changes.
   local managed=default
-  [ -n "$xvfb_pid" ] && managed=N
+  [ -z "$asked" ] && managed=N
   if [ "$(cat "$S/managed" 2>/dev/null)" != "$managed" ]; then
     if [ "$managed" = N ]; then
       wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f ||
@@ -145,14 +119,14 @@ keeper() {
   wine cmd.exe /c exit || fail "wine does not start"
 
   touch "$S/last-run"
-  echo "$DISPLAY $$" >"$SESSION"
+  echo "$DISPLAY $$ ${asked:--}" >"$SESSION"
   echo "$(date '+%F %T') session ready on display $DISPLAY"
 
   local now last
   exec 8>"$S/users.lock"
   while :; do
     sleep 2 8>&- & wait $!   # a signal ends the wait at once, not after the sleep
-    [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null && end_session "Xvfb died"
+    [ -z "$asked" ] && process_ended "$XVFB_PID" && end_session "Xvfb died"
     # Runs in progress hold users.lock shared; idle means none for a while.
     if flock -n -x 8; then
       now=$(date +%s)
@@ -166,10 +140,11 @@ keeper() {
 stop_session() {
   local pid
   exec 8>"$S/users.lock"
-  flock -x 8   # waits for runs in progress
+  flock -w 900 -x 8 || die "runs in progress in $S did not end within 15 minutes"
   pid=$(keeper_pid) || return 0
   kill "$pid"
-  while [ -f "$SESSION" ] && grep -qa -- --keeper "/proc/$pid/cmdline" 2>/dev/null; do sleep 0.1; done
+  keeper_gone() { ! [ -f "$SESSION" ] || ! grep -qa -- --keeper "/proc/$pid/cmdline" 2>/dev/null; }
+  wait_until 30 "the Wine session's keeper (pid $pid) to end" keeper_gone || die "could not stop the Wine session"
 }
 
 case "${1:-}" in
@@ -197,12 +172,14 @@ set_paths "$S"
 mkdir -p "$LOG" || die "cannot create $LOG"
 
 exec 8>"$S/users.lock" 9>"$S/setup.lock"
-flock -s 8   # keeps the keeper from ending the session under this run
-flock -x 9
+flock -w 900 -s 8 || die "the Wine session of $S stayed locked for 15 minutes (--stop waiting on a run?)"
+flock -w 900 -x 9 || die "another run kept setting up $S for 15 minutes"
 ensure_prefix
 ensure_session
 exec 9>&-
-read -r DISPLAY _ <"$SESSION" || die "the Wine session ended while starting"
+read -r DISPLAY _ session_asked <"$SESSION" || die "the Wine session ended while starting"
+[ "${session_asked:--}" = "${QUILLOP_WINE_DISPLAY:--}" ] ||
+  die "the Wine session of $S runs on ${session_asked/#-/an X server of its own}, not on ${QUILLOP_WINE_DISPLAY:-an X server of its own}; end it first: $0 --stop"
 export DISPLAY
 touch "$S/last-run"
 

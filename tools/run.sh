@@ -29,7 +29,8 @@ case "${1:-}" in
     cmake --build build/app-win32 -j "$jobs"
     # A session left from an earlier run may still show on another display.
     cmake/wine-run.sh --stop build/app-win32
-    exec cmake/wine-run.sh build/app-win32/ui/Quillop.exe
+    # On the desktop's display: wine-run.sh takes an X server of its own unless told.
+    QUILLOP_WINE_DISPLAY=${DISPLAY:-} exec cmake/wine-run.sh build/app-win32/ui/Quillop.exe
     ;;
   *)
     echo "usage: tools/run.sh [--windows]" >&2
