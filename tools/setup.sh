@@ -5,6 +5,7 @@
 #   tools/setup.sh windows-run  build Quillop.exe and start it under Wine (tools/run.sh --windows)
 #   tools/setup.sh windows      the native set, and the Windows program's tests under Wine
 #   tools/setup.sh package      make and check the packages (tools/package.sh)
+#   tools/setup.sh web          the browser build and its tests
 # Several sets may be named at once; with none, native.
 set -euo pipefail
 
@@ -18,16 +19,21 @@ native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix
-# needs, recommends or not.
-windows_run=(cmake ninja-build g++-mingw-w64-i686-win32 lld wine wine32:i386 fonts-liberation2)
+# needs; fonts-wine, only recommended, draws the caption buttons' symbols.
+windows_run=(cmake ninja-build g++-mingw-w64-i686-win32 lld wine wine32:i386 fonts-wine fonts-liberation2)
 # Cross builds compile GoogleTest from the sources in googletest; the tests
-# run on an Xvfb of their own.
-windows=("${native[@]}" "${windows_run[@]}")
+# run on an Xvfb of their own, some with a window manager (icewm).
+windows=("${native[@]}" "${windows_run[@]}" icewm)
 # Both builds of the program; Debian's build flags and dependency finder;
 # the checkers; an X display and a window probe for starting what the
 # packages installed; wixl for the Windows installer.
+# rpm and rpmlint for the RPM package; osslsigncode, zip and unzip for the
+# Windows archive and its signature.
 package=("${run[@]}" "${windows_run[@]}" dpkg-dev libx11-dev xvfb xauth x11-utils xdotool
-         lintian appstream desktop-file-utils wixl msitools)
+         lintian appstream desktop-file-utils wixl msitools rpm rpmlint osslsigncode zip unzip)
+# The browser build: the Emscripten compiler, Node.js and a headless
+# Chromium driven over its DevTools socket for the tests, zip for the bundle.
+web=(emscripten nodejs chromium python3-websocket zip)
 
 packages=()
 i386=false
@@ -38,8 +44,9 @@ for want in "${@:-native}"; do
     windows-run) packages+=("${windows_run[@]}"); i386=true ;;
     windows) packages+=("${windows[@]}"); i386=true ;;
     package) packages+=("${package[@]}"); i386=true ;;
+    web) packages+=("${web[@]}") ;;
     *)
-      echo "usage: tools/setup.sh [run|native|windows-run|windows|package]..." >&2
+      echo "usage: tools/setup.sh [run|native|windows-run|windows|package|web]..." >&2
       exit 2
       ;;
   esac
@@ -47,15 +54,44 @@ done
 
 sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# Outputs are read whole before they are matched: a grep -q that stops
+# reading early kills the writer with SIGPIPE, which pipefail reports.
 missing=()
 for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || true
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Another apt-get or dpkg (an unattended upgrade, a second set-up) may hold
+# the package system's locks: wait for them, up to this many seconds.
+# apt-get install waits by itself (DPkg::Lock::Timeout); apt-get update has
+# no such option and is retried while its output says the lock is taken.
+lock_wait=${QUILLOP_APT_LOCK_WAIT:-600}
+apt_get_update() {
+  local end=$((SECONDS + lock_wait)) said=false errors
+  errors=$(mktemp)
+  until sudo_if_needed env LC_ALL=C apt-get update -q 2>"$errors"; do
+    if ! grep -q 'Could not get lock' "$errors"; then
+      cat "$errors" >&2; rm -f "$errors"; exit 1
+    fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      cat "$errors" >&2; rm -f "$errors"
+      echo "tools/setup.sh: another apt-get or dpkg still holds the lock after $lock_wait s; try again once it is done" >&2
+      exit 1
+    fi
+    $said || echo "Waiting for another apt-get or dpkg to finish (at most $lock_wait s)..."
+    said=true
+    sleep 3
+  done
+  cat "$errors" >&2; rm -f "$errors"
+}
+
 echo "Installing: ${missing[*]}"
-if $i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
+foreign=$(dpkg --print-foreign-architectures)
+if $i386 && ! grep -qx i386 <<<"$foreign"; then
   sudo_if_needed dpkg --add-architecture i386
 fi
-sudo_if_needed apt-get update -q
-sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_get_update
+sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+  -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"
