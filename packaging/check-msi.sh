@@ -15,9 +15,8 @@ title='Quillop - "Quillop"'
 version=$(basename "$msi" .msi)
 version=${version#Quillop-}   # Quillop-VERSION.msi
 
-export WINEARCH=win32
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+. "$(dirname "$0")/../tools/lib.sh"
+wine_environment
 
 fail() { echo "check-msi: $*" >&2; exit 1; }
 # Wine's drive Z: is the Linux root.
@@ -28,15 +27,13 @@ work=$(realpath "$work")
 if [ ! -f "$work/template.ready" ]; then
   rm -rf "$work/template"
   echo "check-msi: creating the Wine prefix $work/template"
-  # Without a display, so that the first boot opens no windows; a crash must
-  # end the program, not wait on a dialog; with no window manager on our
-  # Xvfb, unmanaged windows spare Wine's wait for one.
-  if ! (unset DISPLAY
-        export WINEPREFIX=$work/template
-        wine wineboot.exe --init &&
-        wine reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
-        wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f &&
-        wineserver -w) </dev/null >"$work/prefix.log" 2>&1; then
+  # With no window manager on our Xvfb, unmanaged windows spare Wine's wait
+  # for one.
+  if ! { wine_make_prefix "$work/template" "$work/prefix.log" &&
+         (unset DISPLAY
+          export WINEPREFIX=$work/template
+          timeout 60 wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f &&
+          timeout 120 wineserver -w) </dev/null >>"$work/prefix.log" 2>&1; }; then
     cat "$work/prefix.log" >&2
     fail "could not create the Wine prefix"
   fi
@@ -47,19 +44,9 @@ export WINEPREFIX=$work/prefix
 rm -rf "$WINEPREFIX"
 cp -a "$work/template" "$WINEPREFIX"
 
-xvfb=""
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$WINEPREFIX" "$work/display"
-}
-trap cleanup EXIT
-# -displayfd picks a free display and says which, once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+on_exit 'rm -rf "$WINEPREFIX"'
+start_xvfb || fail "Xvfb did not start"
+on_exit 'wineserver -k 2>/dev/null'
 
 c=$WINEPREFIX/drive_c
 program_dir="$c/Program Files/Quillop"
@@ -67,7 +54,8 @@ program_dir="$c/Program Files/Quillop"
 # Wine's msiexec puts it in the installing user's.
 shortcuts() { find "$c/ProgramData" "$c/users" -path '*/Start Menu/Programs/Quillop.lnk' 2>/dev/null || true; }
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-arp_entry() { wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -E 'DisplayName +REG_SZ +Quillop$'; }
+uninstall_entries() { timeout 60 wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r'; }
+arp_entry() { local entries; entries=$(uninstall_entries); grep -E 'DisplayName +REG_SZ +Quillop$' <<<"$entries"; }
 
 # A whole program's run, with what the installer said, ends within a minute.
 quiet_wine() { timeout 60 wine "$@" </dev/null >>"$work/wine.log" 2>&1; }
@@ -77,11 +65,15 @@ quiet_wine msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed (s
 for f in Quillop.exe LICENSE.txt README.txt; do
   [ -f "$program_dir/$f" ] || fail "not installed: $program_dir/$f"
 done
-shortcut=$(shortcuts | head -1)
+# Outputs are read whole before they are matched: a grep -q or head that
+# stops reading early kills the writer with SIGPIPE, which pipefail reports.
+found=$(shortcuts)
+shortcut=${found%%$'\n'*}
 [ -n "$shortcut" ] || fail "no Start menu shortcut Quillop.lnk"
 arp_entry >/dev/null || fail "no Quillop entry under $uninstall_key"
 echo "installed: $(cd "$c" && ls "Program Files/Quillop" | tr '\n' ' ')and the shortcut $(basename "$shortcut")"
-wine reg.exe query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -qE "DisplayVersion +REG_SZ +$version\$" ||
+entries=$(uninstall_entries) || true
+grep -qE "DisplayVersion +REG_SZ +$version\$" <<<"$entries" ||
   fail "the Add/Remove Programs entry does not say version $version"
 
 # As a user starts it: from the shortcut, which start.exe opens through the shell.
@@ -99,7 +91,7 @@ quiet_wine msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x failed (s
 [ ! -e "$program_dir" ] || fail "left behind after uninstalling: $(find "$program_dir")"
 [ -z "$(shortcuts)" ] || fail "left behind after uninstalling: $(shortcuts)"
 if arp_entry >/dev/null; then fail "the Add/Remove Programs entry is still there after uninstalling"; fi
-if wine reg.exe query 'HKLM\Software\Quillop' >/dev/null 2>&1; then
+if timeout 60 wine reg.exe query 'HKLM\Software\Quillop' >/dev/null 2>&1; then
   fail "the registry key HKLM\\Software\\Quillop is still there after uninstalling"
 fi
 echo "uninstalled: program folder, shortcut and Add/Remove Programs entry gone"

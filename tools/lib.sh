@@ -38,7 +38,7 @@
 #   median                   the median of the numbers on stdin, one a line
 
 _lib_exit_commands=()
-_lib_traps_set=false
+_lib_traps_pid=""
 
 _lib_run_exit_commands() {
   local status=$? i
@@ -52,24 +52,26 @@ _lib_run_exit_commands() {
 }
 
 on_exit() {
-  _lib_exit_commands+=("$*")
-  if ! $_lib_traps_set; then
-    _lib_traps_set=true
+  # A subshell has no traps of its parent's, and must not run its commands.
+  if [ "$_lib_traps_pid" != "$BASHPID" ]; then
+    _lib_traps_pid=$BASHPID
+    _lib_exit_commands=()
     trap _lib_run_exit_commands EXIT
     trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
   fi
+  _lib_exit_commands+=("$*")
 }
 
 make_temp_dir() {
-  local dir
+  local dir owner=$BASHPID
   dir=$(mktemp -d "${TMPDIR:-/tmp}/quillop-XXXXXX")
   chmod 700 "$dir"
   printf -v "$1" '%s' "$dir"
   on_exit "rm -rf '$dir'"
   # SIGKILL runs no trap: a watcher removes the folder once the script is gone.
-  (while kill -0 "$$" 2>/dev/null; do sleep 1; done; rm -rf "$dir") </dev/null >/dev/null 2>&1 &
+  (while kill -0 "$owner" 2>/dev/null; do sleep 1; done; rm -rf "$dir") </dev/null >/dev/null 2>&1 &
   kill_at_exit $!
 }
 
