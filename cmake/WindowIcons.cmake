@@ -10,6 +10,9 @@ function(quillop_add_window_icons target)
   foreach(size 16 24 32 48 64)
     list(APPEND icons ${PROJECT_SOURCE_DIR}/packaging/icons/${size}/quillop.png)
   endforeach()
+  # rcc's first format stores no file times: the program is the same
+  # whenever the icons were checked out.
   qt_add_resources(${target} ${target}_window_icons PREFIX /MAINICON BASE ${PROJECT_SOURCE_DIR}/packaging/icons
+    OPTIONS --format-version 1
     FILES ${icons})
 endfunction()

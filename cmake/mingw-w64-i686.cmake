@@ -38,10 +38,24 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Link the C and C++ runtimes into each program, so a .exe
-# needs only the DLLs Windows itself ships.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++")
+# Link the C and C++ runtimes into each program, so a .exe needs only the
+# DLLs Windows itself ships. These go into the link rule itself
+# (CMAKE_<LANG>_LINK_FLAGS), not into CMAKE_EXE_LINKER_FLAGS, which a
+# -DCMAKE_EXE_LINKER_FLAGS=... on the command line replaces: extra linker
+# flags add to these.
+# Hardening as Windows programs have it: ASLR and DEP are lld's defaults;
+# LARGE_ADDRESS_AWARE (no code here treats a pointer as a signed number, so
+# 64-bit Windows may give the program 4 GB); resources that cannot be
+# written. No link time in the PE header and the debug directory, so a
+# rebuild is the same file. GNU strip undoes the last two (it marks .rsrc
+# writable and stamps the time): the packages strip with llvm-strip.
+set(QUILLOP_RUNTIME_LINK_FLAGS
+  "${QUILLOP_LINK_WITH_LLD} -static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Xlinker --Xlink=-section:.rsrc,R -Wl,--no-insert-timestamp")
+set(CMAKE_C_LINK_FLAGS "${QUILLOP_RUNTIME_LINK_FLAGS}")
+set(CMAKE_CXX_LINK_FLAGS "${QUILLOP_RUNTIME_LINK_FLAGS}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--gc-sections")
+# A DLL's link rule has no such place; the project builds none.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QUILLOP_RUNTIME_LINK_FLAGS}")
 
 # With the runtimes linked in, size matters; -Os over -O2 saves a tenth. A
 # PE linker drops only unreferenced COMDAT sections: a function in a section
@@ -50,8 +64,21 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QUILLOP_LINK_WITH_LLD} -static -static-lib
 # an object that is linked at all stays.
 # 32-bit Windows keeps its stack 4-byte aligned, and GCC realigns where
 # SSE wants more; its 16-byte default only pads every frame (1 KB in all).
-set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2")
-set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2")
+# Debug information names the sources relative to the checkout, so two
+# checkouts at different paths link the same program (lld's CodeView id is a
+# hash of the image, debug information included).
+get_filename_component(QUILLOP_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(QUILLOP_COMMON_FLAGS "-ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -ffile-prefix-map=${QUILLOP_SOURCE_ROOT}=.")
+# The stack protector, as Debian builds its own programs; its canary check
+# comes from GCC's static libssp and costs Quillop.exe 5 KB (and an import
+# from ADVAPI32, for the random canary). Read when a build folder is first
+# configured, like the other flags.
+set(QUILLOP_STACK_PROTECTOR ON CACHE BOOL "Build Windows programs with -fstack-protector-strong")
+if(QUILLOP_STACK_PROTECTOR)
+  string(APPEND QUILLOP_COMMON_FLAGS " -fstack-protector-strong")
+endif()
+set(CMAKE_C_FLAGS_INIT "${QUILLOP_COMMON_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${QUILLOP_COMMON_FLAGS}")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Os -g -DNDEBUG" CACHE STRING "Flags for RelWithDebInfo builds")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
