@@ -255,9 +255,12 @@ TEST_F(MainWindow, TabVisitsButtonsAndMemosInTabOrderButNeverTheStrip)
 TEST_F(MainWindow, EscapeChangesNothingAnywhere)
 {
     const std::vector<std::string> before = MemoTexts();
-    for (TControl* control : form->TabOrderList()) {
-        while (driver::Focused(*form) != control)
+    const auto order = form->TabOrderList();
+    for (TControl* control : order) {
+        // One round of Tab reaches every control that takes the focus.
+        for (size_t presses = 0; presses <= order.size() && driver::Focused(*form) != control; ++presses)
             driver::PressKey(*form, driver::Key::Tab);
+        ASSERT_EQ(driver::Focused(*form), control) << "a round of Tab never reached " << control->Name;
         driver::PressKey(*form, driver::Key::Escape);
         EXPECT_TRUE(form->Visible()) << "after Escape on " << control->Name;
         EXPECT_EQ(driver::Focused(*form), control);

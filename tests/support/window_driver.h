@@ -3,6 +3,7 @@
 // what the native controls show. One implementation per back end.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "forms/Forms.h"
@@ -16,6 +17,9 @@ enum class Key { Return, Space, Tab, BackTab, CtrlEnd, Escape };
 void ShowAndActivate(TForm& form);
 // Handles every event waiting now.
 void Flush();
+// Handles events as they come for `duration` (bounded waits use it between
+// looks; see wait_until.h).
+void HandleEventsFor(std::chrono::milliseconds duration);
 
 // A left click in the middle of the control.
 void Click(TControl& control);

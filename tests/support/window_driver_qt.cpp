@@ -46,6 +46,8 @@ void Flush()
     QCoreApplication::processEvents();
 }
 
+void HandleEventsFor(std::chrono::milliseconds duration) { QTest::qWait(static_cast<int>(duration.count())); }
+
 void Click(TControl& control)
 {
     QWidget* widget = WidgetOf(control);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "edit_text.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window_driver.h"
 #include "tests/win32/win32_driver.h"
 #include "win32_native.h"
@@ -78,10 +79,8 @@ void ShowAndActivate(TForm& form)
     SetActiveWindow(hwnd);
     // Wine maps the window through the X server: wait, within reason, for
     // it to be active with its first focus.
-    for (int i = 0; i < 500 && !(GetActiveWindow() == hwnd && GetFocus() && IsChild(hwnd, GetFocus())); ++i) {
-        Flush();
-        Sleep(10);
-    }
+    EXPECT_TRUE(WaitUntil([&] { return GetActiveWindow() == hwnd && GetFocus() && IsChild(hwnd, GetFocus()); },
+                          "the window to be active with its first focus", std::chrono::seconds(5)));
     Flush();
 }
 
@@ -90,6 +89,16 @@ void Flush()
     // Twice: handling a message may post more (focus and paint messages).
     for (int round = 0; round < 2; ++round)
         backend::ProcessMessages();
+}
+
+void HandleEventsFor(std::chrono::milliseconds duration)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(duration.count());
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        Flush();
+    }
+    Flush();
 }
 
 void Click(TControl& control)
