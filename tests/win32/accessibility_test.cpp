@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -287,50 +288,101 @@ TEST_F(StripAction, IsOneClickAndLeavesTheFocus)
 }
 
 // System colours as Windows keeps them ("R G B" under HKCU\Control
-// Panel\Colors), read by every program started after; what was there
-// before is put back at the end.
+// Panel\Colors), read by every program started after. The tests that set
+// them run in a Wine prefix of their own (tests/win32/CMakeLists.txt), and
+// what was there before is saved under kSavedColours until it is put back:
+// a run killed before putting it back has the next run do it first, so no
+// palette outlives the case that set it.
+const wchar_t* const kSchemeNames[] = {L"Window", L"WindowText", L"ButtonFace", L"ButtonText", L"HotTrackingColor"};
+const wchar_t* const kSavedColours = L"Software\\Quillop tests\\Saved system colours";
+
 class SystemColours {
 public:
     explicit SystemColours(const std::vector<std::pair<const wchar_t*, COLORREF>>& colours)
     {
         if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Colors", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                            &key_, nullptr) != ERROR_SUCCESS)
+                            &key_, nullptr) != ERROR_SUCCESS) {
+            key_ = nullptr;
             return;
-        for (const auto& [name, colour] : colours) {
-            wchar_t old[64] = {};
-            DWORD size = sizeof old - sizeof(wchar_t), type = 0;
-            const bool had = RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(old), &size) ==
-                             ERROR_SUCCESS;
-            saved_.push_back({name, had ? std::optional<std::wstring>(old) : std::nullopt});
-            Set(name, std::to_wstring(GetRValue(colour)) + L" " + std::to_wstring(GetGValue(colour)) + L" " +
-                          std::to_wstring(GetBValue(colour)));
         }
+        HKEY saved = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSavedColours, 0, KEY_READ, &saved) == ERROR_SUCCESS) {
+            RegCloseKey(saved);
+            PutBack();
+        }
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kSavedColours, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &saved,
+                            nullptr) != ERROR_SUCCESS) {
+            RegCloseKey(key_);
+            key_ = nullptr;
+            return;
+        }
+        // A value absent from Colors is saved as an empty REG_NONE.
+        for (const wchar_t* name : kSchemeNames) {
+            const std::optional<std::wstring> old = Get(key_, name);
+            if (old)
+                SetText(saved, name, *old);
+            else
+                RegSetValueExW(saved, name, 0, REG_NONE, nullptr, 0);
+        }
+        RegCloseKey(saved);
+        for (const auto& [name, colour] : colours)
+            SetText(key_, name, std::to_wstring(GetRValue(colour)) + L" " + std::to_wstring(GetGValue(colour)) + L" " +
+                                    std::to_wstring(GetBValue(colour)));
     }
     ~SystemColours()
     {
-        for (const auto& [name, old] : saved_) {
-            if (old)
-                Set(name, *old);
-            else
-                RegDeleteValueW(key_, name);
-        }
-        if (key_)
-            RegCloseKey(key_);
+        if (!key_)
+            return;
+        PutBack();
+        RegCloseKey(key_);
     }
     SystemColours(const SystemColours&) = delete;
     SystemColours& operator=(const SystemColours&) = delete;
 
     bool Ready() const { return key_ != nullptr; }
+    // The colour a program started now gets; this process's own GetSysColor
+    // keeps what the registry held when it started.
+    COLORREF Current(const wchar_t* name) const
+    {
+        unsigned r = 0, g = 0, b = 0;
+        const std::optional<std::wstring> text = Get(key_, name);
+        if (!text || swscanf(text->c_str(), L"%u %u %u", &r, &g, &b) != 3)
+            return CLR_INVALID;
+        return RGB(r, g, b);
+    }
 
 private:
-    void Set(const wchar_t* name, const std::wstring& value)
+    // Puts the saved colours back and forgets them.
+    void PutBack()
     {
-        RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        HKEY saved = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kSavedColours, 0, KEY_READ, &saved) != ERROR_SUCCESS)
+            return;
+        for (const wchar_t* name : kSchemeNames) {
+            if (const std::optional<std::wstring> old = Get(saved, name))
+                SetText(key_, name, *old);
+            else
+                RegDeleteValueW(key_, name);
+        }
+        RegCloseKey(saved);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kSavedColours);
+    }
+    static std::optional<std::wstring> Get(HKEY key, const wchar_t* name)
+    {
+        wchar_t text[64] = {};
+        DWORD size = sizeof text - sizeof(wchar_t), type = 0;
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            return std::nullopt;
+        return std::wstring(text);
+    }
+    static void SetText(HKEY key, const wchar_t* name, const std::wstring& value)
+    {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     }
 
     HKEY key_ = nullptr;
-    std::vector<std::pair<const wchar_t*, std::optional<std::wstring>>> saved_;
 };
 
 // A window's client area as it is on the screen.
@@ -408,13 +460,12 @@ class HighContrast : public testing::TestWithParam<PaletteCase> {};
 TEST_P(HighContrast, TheIntroductionAndTheStripRead)
 {
     const PaletteCase& c = GetParam();
-    const COLORREF introductionText = c.ownWindowText ? GetSysColor(COLOR_WINDOWTEXT) : c.introductionText;
-    COLORREF buttonFace = GetSysColor(COLOR_BTNFACE);
-    for (const auto& [name, colour] : c.colours)
-        if (std::wstring(name) == L"ButtonFace")
-            buttonFace = colour;
     const SystemColours colours(c.colours);
-    ASSERT_TRUE(colours.Ready()) << "cannot open HKCU\\Control Panel\\Colors";
+    ASSERT_TRUE(colours.Ready()) << "cannot open HKCU\\Control Panel\\Colors or save what it holds";
+    const COLORREF introductionText = c.ownWindowText ? colours.Current(L"WindowText") : c.introductionText;
+    const COLORREF buttonFace = colours.Current(L"ButtonFace");
+    ASSERT_NE(introductionText, CLR_INVALID) << "no system window text colour";
+    ASSERT_NE(buttonFace, CLR_INVALID) << "no system button face colour";
     Program program;
     ASSERT_NE(program.Form(), nullptr) << "Quillop.exe showed no window";
     const HWND introduction = program.Control(L"Edit", L"Here are two little problems");
