@@ -1,19 +1,87 @@
 # What goes into the packages beside the program, and cpack's settings for
-# them: a Debian package of the Linux program, a zip of the Windows one.
-# tools/package.sh makes both, and the Windows installer (wixl) beside them.
+# them: a Debian package and an RPM of the Linux program; for Windows, the
+# files the zip and the installer hold beside Quillop.exe. tools/package.sh
+# makes them all.
 set(QUILLOP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
-# A release names its version in several files; each must say this one.
-function(quillop_check_release_version file regex)
-  file(READ "${file}" text)
-  if(NOT text MATCHES "${regex}" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "${file} names version '${CMAKE_MATCH_1}', the project ${PROJECT_VERSION}: "
-                        "give its newest entry the project's version")
+# NEWS lists the releases, newest first, each under a heading such as
+# "Quillop 1.0.0 (2026-12-22)". Its newest is the project's version; the
+# Debian changelog and the AppStream metadata list every one of them, the
+# changelog's newest entry is signed on that day, and the manual page
+# names that version and day.
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_headings REGEX "^Quillop [0-9]")
+set(news_releases)
+foreach(heading IN LISTS news_headings)
+  if(NOT heading MATCHES "^Quillop ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+    message(FATAL_ERROR "NEWS: '${heading}' is not a release heading such as 'Quillop 1.0.0 (2026-12-22)'")
   endif()
-endfunction()
-quillop_check_release_version(${QUILLOP_PACKAGING_DIR}/debian/changelog "^quillop \\(([^)]+)\\)")
-quillop_check_release_version(${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.metainfo.xml "<release version=\"([^\"]+)\"")
-quillop_check_release_version(${QUILLOP_PACKAGING_DIR}/quillop.1 "^\\.TH [^\n]* \"Quillop ([^\"]+)\"")
+  list(APPEND news_releases "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+endforeach()
+list(LENGTH news_releases count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "NEWS names no release")
+endif()
+list(GET news_releases 0 newest)
+separate_arguments(newest)
+list(GET newest 0 QUILLOP_RELEASE_VERSION)
+list(GET newest 1 QUILLOP_RELEASE_DATE)
+if(NOT QUILLOP_RELEASE_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "NEWS: the newest release is ${QUILLOP_RELEASE_VERSION}, the project's version "
+                      "${PROJECT_VERSION}: give both the same version")
+endif()
+
+set(changelog ${QUILLOP_PACKAGING_DIR}/debian/changelog)
+set(metainfo ${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.metainfo.xml.in)
+set(manual ${QUILLOP_PACKAGING_DIR}/quillop.1)
+file(READ ${changelog} changelog_text)
+file(READ ${metainfo} metainfo_text)
+file(READ ${manual} manual_text)
+foreach(release IN LISTS news_releases)
+  separate_arguments(release)
+  list(GET release 0 version)
+  list(GET release 1 date)
+  string(REPLACE "." "\\." version_pattern "${version}")
+  if(NOT changelog_text MATCHES "(^|\n)quillop \\(${version_pattern}\\) ")
+    message(FATAL_ERROR "${changelog} has no entry for ${version}, which NEWS lists")
+  endif()
+  if(NOT metainfo_text MATCHES "<release version=\"${version_pattern}\" date=\"${date}\"")
+    message(FATAL_ERROR "${metainfo} has no <release version=\"${version}\" date=\"${date}\">, which NEWS lists")
+  endif()
+endforeach()
+if(NOT changelog_text MATCHES "^quillop \\(([^)]+)\\)" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${changelog}: the newest entry is '${CMAKE_MATCH_1}', NEWS's ${PROJECT_VERSION}")
+endif()
+# The signature's day, as "22 Dec 2026".
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${QUILLOP_RELEASE_DATE}")
+math(EXPR month_index "${CMAKE_MATCH_2} - 1")
+set(day "${CMAKE_MATCH_3}")
+set(year "${CMAKE_MATCH_1}")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET months ${month_index} month_name)
+if(NOT changelog_text MATCHES "\n -- [^\n]*>  [A-Z][a-z][a-z], ([0-9][0-9] [A-Z][a-z][a-z] [0-9]+) "
+   OR NOT CMAKE_MATCH_1 STREQUAL "${day} ${month_name} ${year}")
+  message(FATAL_ERROR "${changelog}: the newest entry is signed on '${CMAKE_MATCH_1}', "
+                      "NEWS's release day ${day} ${month_name} ${year}")
+endif()
+string(REGEX MATCH "^\\.TH [^ ]+ [^ ]+ ([^ ]+) \"Quillop ([^\"]+)\"" _ "${manual_text}")
+if(NOT CMAKE_MATCH_1 STREQUAL QUILLOP_RELEASE_DATE OR NOT CMAKE_MATCH_2 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${manual}: its .TH line names '${CMAKE_MATCH_1}' and 'Quillop ${CMAKE_MATCH_2}', "
+                      "NEWS's release ${QUILLOP_RELEASE_DATE} and Quillop ${PROJECT_VERSION}")
+endif()
+
+# The browser build is a static site, which tools/release.sh zips as it is.
+if(QUILLOP_BACKEND STREQUAL "web")
+  return()
+endif()
+
+# Every file that names the maker's address takes it from the one setting.
+set(QUILLOP_SCREENSHOT_URL "" CACHE STRING
+    "The screenshot the software centres show (AppStream; empty: docs/quillop-linux.png at the maker's address)")
+if(NOT QUILLOP_SCREENSHOT_URL)
+  string(REGEX REPLACE "/+$" "" QUILLOP_SCREENSHOT_URL "${QUILLOP_MAKER_URL}")
+  string(APPEND QUILLOP_SCREENSHOT_URL "/docs/quillop-linux.png")
+endif()
+set(generated ${CMAKE_BINARY_DIR}/packaging)
 
 set(CPACK_PACKAGE_NAME quillop)
 set(CPACK_PACKAGE_VENDOR "The Quillop authors")
@@ -23,60 +91,119 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "${QUILLOP_MAKER_URL}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# The source release is `git archive` of the commit (tools/release.sh);
+# cpack's own source package, if someone makes one, holds what git tracks
+# and no build output.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME quillop-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/dist/")
 
 if(WIN32)
-  # Windows readers want CRLF line breaks and a .txt name.
-  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt NEWLINE_STYLE CRLF)
-  configure_file(${QUILLOP_PACKAGING_DIR}/windows/README.txt ${CMAKE_BINARY_DIR}/packaging/README.txt
-                 @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION .)
-
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "Quillop-${PROJECT_VERSION}-win32")
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-else()
-  # The desktop's menu entry, the software centre's description, the icon
-  # in each size of the hicolor theme.
-  install(FILES ${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.desktop DESTINATION share/applications)
-  install(FILES ${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-  install(FILES ${QUILLOP_PACKAGING_DIR}/quillop.svg DESTINATION share/icons/hicolor/scalable/apps)
-  foreach(size 16 24 32 48 64 128 256)
-    install(FILES ${QUILLOP_PACKAGING_DIR}/icons/${size}/quillop.png
-            DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  # Windows readers want CRLF line breaks and a .txt name. Quillop.exe links
+  # GCC's and mingw-w64's runtimes into itself: their licences go with it,
+  # from the copyright files Debian installs with the cross compiler.
+  set(QUILLOP_GCC_NOTICE_FILE /usr/share/doc/gcc-mingw-w64-base/copyright)
+  set(QUILLOP_MINGW_NOTICE_FILE /usr/share/doc/mingw-w64-common/copyright)
+  foreach(notice ${QUILLOP_GCC_NOTICE_FILE} ${QUILLOP_MINGW_NOTICE_FILE})
+    if(NOT EXISTS ${notice})
+      message(FATAL_ERROR "${notice} is missing: the runtime's licence must go with Quillop.exe "
+                          "(tools/setup.sh windows installs the cross compiler's packages)")
+    endif()
   endforeach()
+  # Of GCC's file, the runtime libraries' part: which libraries, and the
+  # Runtime Library Exception's full text.
+  file(READ ${QUILLOP_GCC_NOTICE_FILE} gcc_copyright)
+  set(first "The following runtime libraries are licensed")
+  set(last "requirements of the license of GCC.")
+  string(FIND "${gcc_copyright}" "${first}" from)
+  string(FIND "${gcc_copyright}" "${last}" to)
+  if(from LESS 0 OR to LESS from)
+    message(FATAL_ERROR "${QUILLOP_GCC_NOTICE_FILE} no longer holds the runtime libraries' licence "
+                        "between '${first}' and '${last}'")
+  endif()
+  string(LENGTH "${last}" last_length)
+  math(EXPR length "${to} + ${last_length} - ${from}")
+  string(SUBSTRING "${gcc_copyright}" ${from} ${length} QUILLOP_GCC_NOTICE)
+  file(READ ${QUILLOP_MINGW_NOTICE_FILE} QUILLOP_MINGW_NOTICE)
+  configure_file(${QUILLOP_PACKAGING_DIR}/windows/NOTICES.txt.in ${generated}/NOTICES.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE.txt NEWLINE_STYLE CRLF)
+  configure_file(${QUILLOP_PACKAGING_DIR}/windows/README.txt ${generated}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${generated}/LICENSE.txt ${generated}/NOTICES.txt ${generated}/README.txt DESTINATION .)
+  # tools/package.sh makes the zip and the installer from one stripped and
+  # (when a certificate is given) signed Quillop.exe; cpack has no part in it.
+  return()
+endif()
 
-  # Debian's policy: the manual page and the changelog compressed with
-  # gzip -9n (no name, no time stamp, so the package is reproducible), the
-  # licence as /usr/share/doc/PACKAGE/copyright.
-  set(doc ${CMAKE_BINARY_DIR}/packaging)
-  configure_file(${QUILLOP_PACKAGING_DIR}/quillop.1 ${doc}/quillop.1 COPYONLY)
-  configure_file(${QUILLOP_PACKAGING_DIR}/debian/changelog ${doc}/changelog COPYONLY)
-  add_custom_command(OUTPUT ${doc}/quillop.1.gz ${doc}/changelog.gz
-    COMMAND gzip -9nkf quillop.1 changelog
-    DEPENDS ${doc}/quillop.1 ${doc}/changelog
-    WORKING_DIRECTORY ${doc}
-    COMMENT "Compressing the manual page and the changelog"
-    VERBATIM)
-  add_custom_target(quillop_documents ALL DEPENDS ${doc}/quillop.1.gz ${doc}/changelog.gz)
-  install(FILES ${doc}/quillop.1.gz DESTINATION share/man/man1)
-  install(FILES ${doc}/changelog.gz ${QUILLOP_PACKAGING_DIR}/debian/copyright DESTINATION share/doc/quillop)
+# The desktop's menu entry, the software centre's description, the icon
+# in each size of the hicolor theme.
+configure_file(${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.metainfo.xml.in ${generated}/${QUILLOP_APP_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${generated}/${QUILLOP_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${QUILLOP_PACKAGING_DIR}/quillop.svg DESTINATION share/icons/hicolor/scalable/apps)
+set(icon_dirs)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${QUILLOP_PACKAGING_DIR}/icons/${size}/quillop.png DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  list(APPEND icon_dirs /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
 
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION math)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # cpack puts the summary above this, the extended description.
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillop opens one window that poses two arithmetic puzzles and solves each
+# Debian's policy: the manual page and the changelog compressed with
+# gzip -9n (no name, no time stamp, so the package is reproducible), the
+# licence as /usr/share/doc/PACKAGE/copyright.
+configure_file(${QUILLOP_PACKAGING_DIR}/quillop.1 ${generated}/quillop.1 COPYONLY)
+configure_file(${QUILLOP_PACKAGING_DIR}/debian/changelog ${generated}/changelog COPYONLY)
+configure_file(${QUILLOP_PACKAGING_DIR}/debian/copyright.in ${generated}/copyright @ONLY)
+add_custom_command(OUTPUT ${generated}/quillop.1.gz ${generated}/changelog.gz
+  COMMAND gzip -9nkf quillop.1 changelog
+  DEPENDS ${generated}/quillop.1 ${generated}/changelog
+  WORKING_DIRECTORY ${generated}
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(quillop_documents ALL DEPENDS ${generated}/quillop.1.gz ${generated}/changelog.gz)
+install(FILES ${generated}/quillop.1.gz DESTINATION share/man/man1)
+install(FILES ${generated}/changelog.gz ${generated}/copyright DESTINATION share/doc/quillop)
+
+set(CPACK_GENERATOR DEB RPM)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(description "Quillop opens one window that poses two arithmetic puzzles and solves each
 of them by trying every candidate when its button is pressed: which
 two-digit Fahrenheit temperatures have reversed digits that give the
 Centigrade value, rounded to a whole degree, and which two pairs of
 positive integers K and M satisfy 13K + 41M = 1000.")
-  # Dependencies from the libraries the binary links, as Debian's own tools find them.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, xdg-utils")
-  # Qt's Wayland platform plugin: without it Qt falls back to X11 through
-  # Xwayland on a Wayland desktop.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# cpack puts the summary above this, the extended description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${description}")
+# Dependencies from the libraries the binary links, as Debian's own tools find them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, xdg-utils")
+# Qt's Wayland platform plugin: without it Qt falls back to X11 through
+# Xwayland on a Wayland desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+
+# The RPM: quillop-VERSION-1.ARCH.rpm, owning only its own files and
+# folders (the icon theme's, the manual's and the menu's folders belong to
+# the system), its libraries found by rpm's own dependency generator.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Amusements/Games")
+set(CPACK_RPM_PACKAGE_URL "${QUILLOP_MAKER_URL}")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${description}")
+set(CPACK_RPM_PACKAGE_REQUIRES "xdg-utils")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
+  /usr/share/icons /usr/share/icons/hicolor ${icon_dirs}
+  /usr/share/icons/hicolor/scalable /usr/share/icons/hicolor/scalable/apps)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/quillop/copyright")
+# Reproducible: the build time and every file time are SOURCE_DATE_EPOCH's
+# (tools/package.sh sets it from the last commit), the build host a fixed
+# name; no /usr/lib/.build-id links, which would clash with other packages.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+%define packager ${CPACK_PACKAGE_CONTACT}
+%define _build_id_links none")
 include(CPack)

@@ -4,13 +4,16 @@
 # and its entry in Add/Remove Programs, starts the program from the shortcut
 # and waits for its window, closes the window, uninstalls, and checks that
 # all of it is gone again.
-#   packaging/check-msi.sh MSI PROBE WORK_DIR
+#   packaging/check-msi.sh MSI PROBE WORK_DIR [SECOND_MSI]
+# SECOND_MSI, another build of the same version, is installed over the
+# first before the program starts: there must still be one Add/Remove
+# Programs entry.
 # PROBE is tests/linux/x11_window_probe built for this machine. WORK_DIR
 # keeps a fresh 32-bit Wine prefix as a template (made on first use, 10-20
 # s); each check runs in a copy of it, on an Xvfb of its own, with the
 # settings cmake/wine-run.sh uses.
 set -euo pipefail
-msi=$(realpath "$1") probe=$(realpath "$2") work=$3
+msi=$(realpath "$1") probe=$(realpath "$2") work=$3 second_msi=${4:+$(realpath "$4")}
 title='Quillop - "Quillop"'
 version=$(basename "$msi" .msi)
 version=${version#Quillop-}   # Quillop-VERSION.msi
@@ -62,7 +65,7 @@ quiet_wine() { timeout 60 wine "$@" </dev/null >>"$work/wine.log" 2>&1; }
 : >"$work/wine.log"
 
 quiet_wine msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i failed (status $?; log: $work/wine.log)"
-for f in Quillop.exe LICENSE.txt README.txt; do
+for f in Quillop.exe LICENSE.txt NOTICES.txt README.txt; do
   [ -f "$program_dir/$f" ] || fail "not installed: $program_dir/$f"
 done
 # Outputs are read whole before they are matched: a grep -q or head that
@@ -75,6 +78,14 @@ echo "installed: $(cd "$c" && ls "Program Files/Quillop" | tr '\n' ' ')and the s
 entries=$(uninstall_entries) || true
 grep -qE "DisplayVersion +REG_SZ +$version\$" <<<"$entries" ||
   fail "the Add/Remove Programs entry does not say version $version"
+if [ -n "$second_msi" ]; then
+  quiet_wine msiexec /i "$(windows_path "$second_msi")" /qn ||
+    fail "msiexec /i of $second_msi over the first failed (status $?; log: $work/wine.log)"
+  listed=$(arp_entry) || true
+  count=$(grep -c . <<<"$listed") || true
+  [ "$count" = 1 ] || fail "$count Quillop entries in Add/Remove Programs after installing $second_msi over $msi"
+  echo "installed again over it ($(basename "$second_msi")): one Add/Remove Programs entry"
+fi
 
 # As a user starts it: from the shortcut, which start.exe opens through the shell.
 # start.exe returns once the program is started; where it cannot start

@@ -1,62 +1,122 @@
 #!/usr/bin/env bash
 # Makes and checks the packages, each from a build of the program alone made
-# for it, into build/packages:
-#   quillop_VERSION_ARCH.deb    the Linux program, built with Debian's hardening flags
-#   Quillop-VERSION-win32.zip   Quillop.exe with LICENSE.txt and README.txt
-#   Quillop-VERSION.msi         the same as a Windows installer
-# The .deb must pass lintian with no error and no warning, its desktop entry
-# desktop-file-validate, its AppStream metadata appstreamcli validate.
-#   tools/package.sh [--install] [LINUX_BUILD [WIN32_BUILD]]
+# for it, into build/packages (or the folder --out names):
+#   quillop_VERSION_ARCH.deb      the Linux program, built with Debian's hardening flags
+#   quillop-VERSION-1.ARCH.rpm    the same as an RPM
+#   Quillop-VERSION-win32.zip     Quillop.exe with LICENSE.txt, NOTICES.txt and README.txt
+#   Quillop-VERSION.msi           the same files as a Windows installer
+# The .deb must pass lintian with no error and no warning, the .rpm rpmlint
+# with no error, its desktop entry desktop-file-validate, its AppStream
+# metadata appstreamcli validate; Quillop.exe may import only Windows' own
+# DLLs. The zip and the installer hold one and the same stripped
+# Quillop.exe, signed first when a certificate is given (QUILLOP_SIGN_CERT,
+# QUILLOP_SIGN_KEY: packaging/windows/sign-exe.sh).
+#   tools/package.sh [--linux] [--install] [--out DIR] [LINUX_BUILD [WIN32_BUILD]]
 # The build folders (build/pkg-linux and build/pkg-win32 unless named) are
 # configured for packaging: give it folders of their own, not the tests'.
+#   --linux    the Linux packages alone: no mingw-w64, Wine or wixl needed
 #   --install  also installs the .deb here, starts the installed quillop on an
 #              Xvfb of its own, removes the package and checks its files are
 #              gone; and does the same with the MSI under Wine
 #              (packaging/check-msi.sh).
+# Every package is the same file however often and wherever it is made from
+# one commit: times come from SOURCE_DATE_EPOCH, the last commit's time
+# unless the caller set it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-install=false
-if [ "${1:-}" = --install ]; then install=true; shift; fi
+install=false windows=true out=$root/build/packages
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --install) install=true; shift ;;
+    --linux) windows=false; shift ;;
+    --out) out=$(realpath -m "$2"); shift 2 ;;
+    -*) echo "package.sh: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
 linux_build=${1:-build/pkg-linux}
 win32_build=${2:-build/pkg-win32}
-out=$root/build/packages
 
-tools/setup.sh package
+if $windows; then
+  tools/setup.sh package
+else
+  # The Linux program's own set, and the packaging tools checked by name.
+  tools/setup.sh run
+  needed=(dpkg-buildflags:dpkg-dev lintian:lintian rpmbuild:rpm rpmlint:rpmlint appstreamcli:appstream
+          desktop-file-validate:desktop-file-utils)
+  $install && needed+=(Xvfb:xvfb xprop:x11-utils xdotool:xdotool /usr/include/X11/Xlib.h:libx11-dev)
+  missing=()
+  for need in "${needed[@]}"; do
+    what=${need%%:*}
+    [ -e "$what" ] || command -v "$what" >/dev/null || missing+=("${need#*:}")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "package.sh --linux needs ${missing[*]}: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
 jobs=$(nproc)
+
+# A source tarball (git archive) keeps the commit's time as every file's.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if ! SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
+    SOURCE_DATE_EPOCH=$(stat -c %Y "$root/NEWS")
+  fi
+fi
+export SOURCE_DATE_EPOCH
+echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T UTC'))"
 
 # Debian's build flags, as a package built by Debian's own tools gets them:
 # fortified string functions, a stack protector, a read-only GOT resolved at
-# start-up (relro, now), a position-independent executable.
+# start-up (relro, now), a position-independent executable; and the sources
+# named relative to this folder in the debug information (-ffile-prefix-map),
+# which the build id is a hash of.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake --preset linux -B "$linux_build" -DQUILLOP_BUILD_TESTS=OFF -DQUILLOP_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$linux_build" -j "$jobs"
-cmake --preset win32 -B "$win32_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
-cmake --build "$win32_build" -j "$jobs"
+if $windows; then
+  cmake --preset win32 -B "$win32_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$win32_build" -j "$jobs"
+fi
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux_build/CMakeCache.txt")
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"; }
+version=$(cache_value CMAKE_PROJECT_VERSION "$linux_build")
 deb=$out/quillop_${version}_$(dpkg --print-architecture).deb
+rpm=$out/quillop-$version-1.$(uname -m).rpm
+zip=$out/Quillop-$version-win32.zip
 msi=$out/Quillop-$version.msi
 mkdir -p "$out"
-rm -f "$out"/quillop_*.deb "$out"/Quillop-*.zip "$out"/Quillop-*.msi
+rm -f "$deb" "$rpm" "$zip" "$msi"
 (cd "$linux_build" && cpack -B "$out" >/dev/null)
-(cd "$win32_build" && cpack -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
 
-# The installer holds what the zip holds, from the same stripped install;
-# wixl reads the files named in it from the folder it runs in.
-stage=$root/$win32_build/msi-files
-rm -rf "$stage"
-cmake --install "$win32_build" --prefix "$stage" --strip >/dev/null
-cp ui/Quillop.ico "$stage/"
-(cd "$stage" && wixl --arch x86 -D Version="$version" -o "$msi" "$root/packaging/windows/Quillop.wxs")
+if $windows; then
+  # One stripped Quillop.exe, signed once when there is a certificate, goes
+  # into both the zip and the installer. llvm-strip keeps what lld wrote
+  # (no time stamp, read-only resources), which GNU strip would not.
+  stage=$root/$win32_build/package-files
+  rm -rf "$stage"
+  cmake --install "$win32_build" --prefix "$stage" >/dev/null
+  llvm-strip "$stage/Quillop.exe"
+  packaging/windows/check-imports.sh "$stage/Quillop.exe"
+  maker_url=$(cache_value QUILLOP_MAKER_URL "$win32_build")
+  packaging/windows/sign-exe.sh "$stage/Quillop.exe" "$maker_url"
+  packaging/windows/make-msi.sh "$stage" ui/Quillop.ico "$version" "$maker_url" "$msi"
+  packaging/reproducible-zip.py "$stage" "$zip"
+fi
 ls -l "$out"
 
 echo "== lintian $(basename "$deb")"
 lintian --fail-on error,warning --display-info "$deb"
+echo "== rpmlint $(basename "$rpm")"
+# Its errors fail, its warnings are shown (packaging/rpmlint.toml says
+# what of its defaults does not apply).
+rpmlint_output=$(rpmlint -c packaging/rpmlint.toml "$rpm" 2>&1) || { echo "$rpmlint_output"; echo "rpmlint found errors"; exit 1; }
+echo "$rpmlint_output"
 # The Debian hardening flags took, each as it shows in the binary.
 unpacked=$root/$linux_build/deb-contents
 rm -rf "$unpacked"
@@ -81,17 +141,29 @@ if $install; then
   g++ -O1 -I. -o "$probe" tests/linux/x11_window_probe.cpp tests/linux/x11_windows.cpp -lX11
 
   echo "== the .deb installed here"
+  # What this run installs, it removes, also when a step after dpkg -i fails.
+  remove_installed() {
+    status=$(dpkg-query -W -f='${db:Status-Status}' quillop 2>/dev/null || true)
+    if [ "$status" = installed ]; then
+      echo "package.sh: removing the quillop this run installed" >&2
+      sudo_if_needed dpkg -r quillop >/dev/null || true
+    fi
+  }
+  trap remove_installed EXIT
   sudo_if_needed dpkg -i "$deb" >/dev/null
   [ "$(command -v quillop)" = /usr/bin/quillop ] || { echo "no /usr/bin/quillop after installing"; exit 1; }
   files=$(dpkg-query -L quillop | while read -r f; do [ -d "$f" ] || echo "$f"; done)
   tests/linux/program_under_xvfb.sh /usr/bin/quillop "$probe" /usr/share/applications/example.quillop.Quillop.desktop
   sudo_if_needed dpkg -r quillop >/dev/null
+  trap - EXIT
   left=$(while read -r f; do [ -e "$f" ] && echo "$f"; done <<<"$files" || true)
   [ -z "$left" ] || { echo "left behind after dpkg -r quillop:"; echo "$left"; exit 1; }
   status=$(dpkg-query -W -f='${db:Status-Status}' quillop 2>/dev/null || true)
   [ -z "$status" ] || [ "$status" = not-installed ] || { echo "dpkg says quillop is $status after dpkg -r"; exit 1; }
   echo "removed: $(wc -l <<<"$files") files gone"
 
-  echo "== $(basename "$msi") under Wine"
-  packaging/check-msi.sh "$msi" "$probe" "$root/$win32_build/msi-check"
+  if $windows; then
+    echo "== $(basename "$msi") under Wine"
+    packaging/check-msi.sh "$msi" "$probe" "$root/$win32_build/msi-check"
+  fi
 fi
