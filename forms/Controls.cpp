@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "forms/Forms.h"
+#include "forms/backend.h"
 #include "forms/layout_reader.h"
+#include "forms/window_limits.h"
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner)
 {
@@ -45,53 +47,107 @@ void TControl::Click()
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    bounds_ = {left, top, width, height};
-    ApplyToNative();
+    const ClampedSpan x = ClampSpan(left, width), y = ClampSpan(top, height);
+    const TRect bounds{x.start, y.start, x.length, y.length};
+    if (bounds == bounds_)
+        return;
+    bounds_ = bounds;
+    BoundsChanged();
 }
 
 void TControl::SetCaption(const std::string& caption)
 {
+    if (caption == caption_)
+        return;
     caption_ = caption;
     if (native_)
         AdjustSize();
-    ApplyToNative();
+    CaptionChanged();
 }
 
 void TControl::SetFont(const TFont& font)
 {
-    font_ = font;
     parentFont_ = false;
-    if (native_)
-        AdjustSize();
-    ApplyToNative();
+    ChangeFont(font);
 }
 
 void TControl::InheritFont(const TFont& parentFont)
 {
-    if (!parentFont_)
+    if (parentFont_)
+        ChangeFont(parentFont);
+}
+
+void TControl::ChangeFont(const TFont& font)
+{
+    if (font == font_)
         return;
-    font_ = parentFont;
+    const bool colorChanged = font.Color != font_.Color;
+    font_ = font;
     if (native_)
         AdjustSize();
-    ApplyToNative();
+    FontChanged();
+    if (colorChanged)
+        ColorsChanged();
 }
 
 void TControl::SetColor(TColor color)
 {
+    if (color == color_)
+        return;
     color_ = color;
-    ApplyToNative();
+    ColorsChanged();
 }
 
 void TControl::SetAccessibleName(const std::string& name)
 {
+    if (name == accessibleName_)
+        return;
     accessibleName_ = name;
-    ApplyToNative();
+    AccessibleTextsChanged();
 }
 
 void TControl::SetAccessibleDescription(const std::string& description)
 {
+    if (description == accessibleDescription_)
+        return;
     accessibleDescription_ = description;
-    ApplyToNative();
+    AccessibleTextsChanged();
+}
+
+void TControl::BoundsChanged()
+{
+    if (native_)
+        backend::SetControlBounds(*this);
+}
+
+void TControl::FontChanged()
+{
+    if (native_)
+        backend::SetControlFont(*this);
+}
+
+void TControl::ColorsChanged()
+{
+    if (native_)
+        backend::SetControlColors(*this);
+}
+
+void TControl::CaptionChanged()
+{
+    if (native_)
+        backend::SetControlCaption(*this);
+}
+
+void TControl::AccessibleTextsChanged()
+{
+    if (native_)
+        backend::SetControlAccessibleTexts(*this);
+}
+
+void NativeControlDeleter::operator()(NativeControl* native) const
+{
+    if (native)
+        backend::DestroyControlWindow(native);
 }
 
 TShownColors TControl::ShownColors() const
@@ -103,15 +159,22 @@ TShownColors TControl::ShownColors() const
 bool TControl::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
 {
     const std::string& name = p.name;
-    if (name == "Left" || name == "Top" || name == "Width" || name == "Height") {
+    if (name == "Caption" && HasCaption()) {
+        SetCaption(reader.String(p));
+    } else if (name == "Color" && HasColor()) {
+        SetColor(reader.Color(p));
+    } else if (name == "Left" || name == "Top" || name == "Width" || name == "Height") {
         const int value = reader.Integer(p);
         if ((name == "Width" || name == "Height") && value < 0)
             reader.Fail(p, name + " cannot be negative");
-        // Window systems keep coordinates in 16 bits; scaling stays in range.
-        if (value < -32768 || value > 32767)
-            reader.Fail(p, name + " must be between -32768 and 32767");
+        if (!IsCoordinate(value))
+            reader.Fail(p, name + " must be between " + std::to_string(kMinCoordinate) + " and " +
+                               std::to_string(kMaxCoordinate));
         TRect r = bounds_;
         (name == "Left" ? r.Left : name == "Top" ? r.Top : name == "Width" ? r.Width : r.Height) = value;
+        if (!FitsWindowSystem(r.Left, r.Top, r.Width, r.Height))
+            reader.Fail(p, "the " + std::string(name == "Left" || name == "Width" ? "right" : "bottom") +
+                               " edge would be beyond " + std::to_string(kMaxCoordinate));
         SetBounds(r.Left, r.Top, r.Width, r.Height);
     } else if (name == "TabOrder") {
         tabOrder_ = reader.Integer(p);
@@ -143,8 +206,9 @@ bool TControl::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reade
                 reader.Fail(p, "a font name has 1 to 31 characters");
         } else if (field == "Height") {
             font.Height = reader.Integer(p);
-            if (font.Height == 0 || font.Height < -1000 || font.Height > 1000)
-                reader.Fail(p, "font height must be between -1000 and 1000, and not 0");
+            if (!IsFontHeight(font.Height))
+                reader.Fail(p, "font height must be between -" + std::to_string(kMaxFontHeight) + " and " +
+                                   std::to_string(kMaxFontHeight) + ", and not 0");
         } else if (field == "Color") {
             font.Color = reader.Color(p);
         } else if (field == "Charset") {

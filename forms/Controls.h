@@ -1,6 +1,7 @@
 // The component tree: ownership, and the state every control shares.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,12 +20,18 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 struct TRect {
     int Left = 0, Top = 0, Width = 0, Height = 0;
-    int Right() const { return Left + Width; }
-    int Bottom() const { return Top + Height; }
+    // The far edges, saturated at the int range (a rectangle from anywhere
+    // may be near it; controls' rectangles never are: SetBounds).
+    int Right() const { return Saturated(static_cast<long long>(Left) + Width); }
+    int Bottom() const { return Saturated(static_cast<long long>(Top) + Height); }
     bool operator==(const TRect& o) const
     {
         return Left == o.Left && Top == o.Top && Width == o.Width && Height == o.Height;
     }
+    bool operator!=(const TRect& o) const { return !(*this == o); }
+
+private:
+    static int Saturated(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -59,7 +66,7 @@ struct LayoutProperty;
 // What the back end keeps for one live control; each back end defines it.
 struct NativeControl;
 struct NativeControlDeleter {
-    void operator()(NativeControl* native) const;
+    void operator()(NativeControl* native) const; // backend::DestroyControlWindow
 };
 
 class TControl : public TComponent {
@@ -68,6 +75,7 @@ public:
     ~TControl() override;
 
     // Position and size in pixels, relative to the form's client area.
+    // Values a window system cannot take are clamped (ClampSpan).
     const TRect& BoundsRect() const { return bounds_; }
     void SetBounds(int left, int top, int width, int height);
 
@@ -130,11 +138,21 @@ protected:
     TColor color_ = clWindow;
     std::unique_ptr<NativeControl, NativeControlDeleter> native_;
 
-    // Back end: pushes bounds, caption, font and colour to the live native
-    // control; does nothing before it exists.
-    virtual void ApplyToNative();
+    // The layout properties the class publishes beyond every control's.
+    virtual bool HasCaption() const { return false; }
+    virtual bool HasColor() const { return false; }
+
+    // Each pushes one changed aspect to the live window (backend::Set...);
+    // nothing before the window exists. A form has windows of its own kind.
+    virtual void BoundsChanged();
+    virtual void FontChanged();
+    virtual void ColorsChanged();
+    virtual void CaptionChanged();
+    virtual void AccessibleTextsChanged();
 
 private:
+    void ChangeFont(const TFont& font);
+
     TRect bounds_;
     std::string caption_;
     std::string accessibleName_, accessibleDescription_;

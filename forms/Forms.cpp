@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "forms/StdCtrls.h"
+#include "forms/backend.h"
 #include "forms/layout_reader.h"
 #include "forms/scaling.h"
+#include "forms/window_limits.h"
 
 TStartState StartStateFor(int showCommand)
 {
@@ -140,6 +142,10 @@ void TForm::ScaleToScreen()
         return;
     for (TControl* control : controls_) {
         const TRect r = ScaleRect(control->BoundsRect(), textHeight, textHeight_);
+        if (!FitsWindowSystem(r.Left, r.Top, r.Width, r.Height))
+            FailScaled(textHeightLine_, "'" + control->Name + "' would be at " + std::to_string(r.Left) + "," +
+                                            std::to_string(r.Top) + " sized " + std::to_string(r.Width) + "x" +
+                                            std::to_string(r.Height));
         control->SetBounds(r.Left, r.Top, r.Width, r.Height);
         if (!control->ParentFont()) {
             TFont font = control->Font();
@@ -155,29 +161,23 @@ void TForm::RemoveControl(TControl* control)
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
+void TForm::FailScaled(int line, const std::string& what) const
+{
+    throw ELayoutError(line, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
+                                 " pixels per inch, from a layout made for " + std::to_string(pixelsPerInch_) +
+                                 ", " + what);
+}
+
 void TForm::CheckScaledLayout(int line) const
 {
-    const auto fail = [this, line](const std::string& what) {
-        throw ELayoutError(line, "at " + std::to_string(backend::ScreenPixelsPerInch()) +
-                                                   " pixels per inch, from a layout made for " +
-                                                   std::to_string(pixelsPerInch_) + ", " + what);
-    };
     const auto checkFont = [&](const TControl& control) {
-        if (control.Font().Height < -1000 || control.Font().Height > 1000 || control.Font().Height == 0)
-            fail("the font of '" + control.Name + "' would be " + std::to_string(control.Font().Height) +
-                 " pixels high");
+        if (!IsFontHeight(control.Font().Height))
+            FailScaled(line, "the font of '" + control.Name + "' would be " + std::to_string(control.Font().Height) +
+                                 " pixels high");
     };
     checkFont(*this);
-    // Window systems keep coordinates in 16 bits.
-    const auto inRange = [](long long v) { return v >= -32768 && v <= 32767; };
-    for (const TControl* control : controls_) {
-        const TRect& r = control->BoundsRect();
-        if (!inRange(r.Left) || !inRange(r.Top) || !inRange(static_cast<long long>(r.Left) + r.Width) ||
-            !inRange(static_cast<long long>(r.Top) + r.Height) || r.Width < 0 || r.Height < 0)
-            fail("'" + control->Name + "' would be at " + std::to_string(r.Left) + "," + std::to_string(r.Top) +
-                 " sized " + std::to_string(r.Width) + "x" + std::to_string(r.Height));
+    for (const TControl* control : controls_)
         checkFont(*control);
-    }
 }
 
 TControl* TForm::FirstFocusControl() const
@@ -223,6 +223,15 @@ TRect TForm::ScrollRange() const
     return range;
 }
 
+int TForm::DockedHeight() const
+{
+    int height = 0;
+    for (const TControl* control : controls_)
+        if (control->Align() == alBottom)
+            height += control->BoundsRect().Height;
+    return height;
+}
+
 int TForm::AlignControls(int clientWidth, int clientHeight)
 {
     int bottom = clientHeight;
@@ -239,11 +248,7 @@ int TForm::AlignControls(int clientWidth, int clientHeight)
 bool TForm::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
 {
     const std::string& name = p.name;
-    if (name == "Caption") {
-        SetCaption(reader.String(p));
-    } else if (name == "Color") {
-        SetColor(reader.Color(p));
-    } else if (name == "Position") {
+    if (name == "Position") {
         position_ = reader.Enum<TPosition>(
             p, {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poScreenCenter", poScreenCenter}});
     } else if (name == "PixelsPerInch" || name == "TextHeight") {
@@ -261,6 +266,62 @@ bool TForm::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
 }
 
 void TForm::CreateNative(TForm&) { throw std::logic_error("a form cannot be placed on another form"); }
+
+void TForm::CreateNativeWindow()
+{
+    nativeForm_.reset(backend::CreateFormWindow(*this));
+    for (TControl* control : controls_)
+        control->CreateNative(*this);
+    backend::FinishFormWindow(*this);
+}
+
+// The form's font reaches the screen through its controls (InheritFont);
+// the form's window takes it once, as it is created.
+void TForm::FontChanged() {}
+
+void TForm::ColorsChanged()
+{
+    if (nativeForm_)
+        backend::SetFormColor(*this);
+}
+
+void TForm::CaptionChanged()
+{
+    if (nativeForm_)
+        backend::SetFormCaption(*this);
+}
+
+void TForm::AccessibleTextsChanged()
+{
+    if (nativeForm_)
+        backend::SetFormAccessibleTexts(*this);
+}
+
+HWND TForm::Handle() const { return nativeForm_ ? backend::FormHandle(*this) : nullptr; }
+
+int TForm::ClientWidth() const { return nativeForm_ ? backend::FormClientRect(*this).Width : BoundsRect().Width; }
+
+int TForm::ClientHeight() const { return nativeForm_ ? backend::FormClientRect(*this).Height : BoundsRect().Height; }
+
+void TForm::Show(TStartState state)
+{
+    if (nativeForm_)
+        backend::ShowForm(*this, state);
+}
+
+void TForm::Close()
+{
+    if (nativeForm_)
+        backend::CloseForm(*this);
+}
+
+bool TForm::Visible() const { return nativeForm_ && backend::FormVisible(*this); }
+
+void NativeFormDeleter::operator()(NativeForm* native) const
+{
+    if (native)
+        backend::DestroyFormWindow(native);
+}
 
 static TApplication theApplication;
 TApplication* Application = &theApplication;

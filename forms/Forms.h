@@ -21,7 +21,7 @@ TStartState StartStateFor(int showCommand);
 
 struct NativeForm;
 struct NativeFormDeleter {
-    void operator()(NativeForm* native) const;
+    void operator()(NativeForm* native) const; // backend::DestroyFormWindow
 };
 
 class TForm : public TControl {
@@ -49,8 +49,10 @@ public:
     int ClientHeight() const;
     // How far the undocked controls reach: the area the client scrolls over.
     TRect ScrollRange() const;
-    // Docks the aligned controls (the bottom strip) into a client area of this
-    // size; returns the height left above them.
+    // The height the docked controls (the bottom strip) take off the client area.
+    int DockedHeight() const;
+    // Docks the aligned controls into a client area of this size; returns
+    // the height left above them.
     int AlignControls(int clientWidth, int clientHeight);
 
     HWND Handle() const;
@@ -62,7 +64,12 @@ public:
     NativeForm* NativeWindow() const { return nativeForm_.get(); }
 
 protected:
-    void ApplyToNative() override;
+    bool HasCaption() const override { return true; }
+    bool HasColor() const override { return true; }
+    void FontChanged() override;
+    void ColorsChanged() override;
+    void CaptionChanged() override;
+    void AccessibleTextsChanged() override;
 
     // The form class's control fields and handlers, published by name for
     // the layout to bind.
@@ -109,13 +116,14 @@ private:
     void AddControl(TControl* control) { controls_.push_back(control); }
     friend class TControl; // a control leaves the list as it goes
     void RemoveControl(TControl* control);
-    // Back end: the top-level window and its controls' windows.
+    // The top-level window, then its controls' windows.
     void CreateNativeWindow();
 
-    // Checks that scaling left every control and font within what a window
-    // system takes; throws ELayoutError naming `line`, the setting that
-    // scaled them.
+    // Checks that scaling left every font within what a window system
+    // takes (the rectangles are checked as they scale); throws ELayoutError
+    // naming `line`, the setting that scaled them.
     void CheckScaledLayout(int line) const;
+    [[noreturn]] void FailScaled(int line, const std::string& what) const;
 
     std::vector<TControl*> controls_;
     TPosition position_ = poDesigned;
@@ -190,26 +198,3 @@ bool CallFromWindowSystem(TObject* sender, F&& code) noexcept
     }
     return false;
 }
-
-// Provided by each back end.
-namespace backend {
-int ScreenPixelsPerInch();
-// The height of text in `font` (ascent plus descent, as the system measures
-// the text "0"), in pixels.
-int MeasureTextHeight(const TFont& font);
-// A system colour (clWindowText...) as the desktop has it now.
-TRgb SystemColor(TColor color);
-// The system's border height, one pixel on a standard desktop.
-int BorderHeight();
-// The show command the program was started with, or -1 where the desktop
-// passes none.
-int StartupShowCommand();
-// The part of the primary screen that windows may use.
-TRect WorkArea();
-void InitializeApplication();
-// Releases the window system's application state, once no form is left.
-void FinalizeApplication();
-void RunMessageLoop();
-void ProcessMessages();
-void ShowErrorMessage(const std::string& message);
-} // namespace backend

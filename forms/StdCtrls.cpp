@@ -3,17 +3,11 @@
 #include <stdexcept>
 
 #include "forms/Forms.h"
+#include "forms/backend.h"
 #include "forms/layout_reader.h"
 #include "forms/memo_text.h"
 
-bool TButton::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
-{
-    if (p.name == "Caption") {
-        SetCaption(reader.String(p));
-        return true;
-    }
-    return TControl::ReadProperty(p, reader);
-}
+void TButton::CreateNative(TForm& form) { native_.reset(backend::CreateButton(*this, form)); }
 
 int TMemoLines::Count() const { return static_cast<int>(SplitLines(memo_.Text()).size()); }
 
@@ -31,24 +25,30 @@ void TMemoLines::Add(const std::string& line)
     memo_.AppendText(LineToAppend(memo_.EndsWithLineBreak(), line));
 }
 
-std::string TMemo::Text() const { return native_ ? NativeText() : pendingText_; }
+void TMemo::CreateNative(TForm& form)
+{
+    native_.reset(backend::CreateMemo(*this, form, pendingText_));
+    pendingText_.clear();
+}
+
+std::string TMemo::Text() const { return native_ ? backend::MemoText(*this) : pendingText_; }
 
 void TMemo::SetText(const std::string& text)
 {
     if (native_)
-        NativeSetText(text);
+        backend::SetMemoText(*this, text);
     else
         pendingText_ = text;
 }
 
-int TMemo::SelStart() const { return native_ ? NativeSelStart() : static_cast<int>(pendingText_.size()); }
+int TMemo::SelStart() const { return native_ ? backend::MemoSelStart(*this) : static_cast<int>(pendingText_.size()); }
 
-int TMemo::SelLength() const { return native_ ? NativeSelLength() : 0; }
+int TMemo::SelLength() const { return native_ ? backend::MemoSelLength(*this) : 0; }
 
 void TMemo::AppendText(const std::string& text)
 {
     if (native_)
-        NativeAppendText(text);
+        backend::AppendMemoText(*this, text);
     else
         pendingText_ += text;
 }
@@ -56,7 +56,7 @@ void TMemo::AppendText(const std::string& text)
 bool TMemo::EndsWithLineBreak() const
 {
     if (native_)
-        return NativeEndsWithLineBreak();
+        return backend::MemoEndsWithLineBreak(*this);
     return pendingText_.empty() || pendingText_.back() == '\n';
 }
 
@@ -67,8 +67,6 @@ bool TMemo::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
     } else if (p.name == "ScrollBars") {
         scrollBars_ = reader.Enum<TScrollStyle>(
             p, {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
-    } else if (p.name == "Color") {
-        SetColor(reader.Color(p));
     } else {
         return TControl::ReadProperty(p, reader);
     }
@@ -76,6 +74,22 @@ bool TMemo::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
 }
 
 TStaticText::TStaticText(TComponent* Owner) : TControl(Owner) { color_ = clBtnFace; }
+
+void TStaticText::CreateNative(TForm& form) { native_.reset(backend::CreateStaticText(*this, form)); }
+
+void TStaticText::MouseDown(bool secondOfDoubleClick)
+{
+    if (!secondOfDoubleClick)
+        pressed_ = true;
+}
+
+void TStaticText::MouseUp(bool overTheLabel)
+{
+    const bool click = pressed_ && overTheLabel;
+    pressed_ = false;
+    if (click)
+        Click();
+}
 
 void TStaticText::AdjustSize()
 {
@@ -88,15 +102,11 @@ void TStaticText::AdjustSize()
 
 bool TStaticText::ReadProperty(const LayoutProperty& p, LayoutPropertyReader& reader)
 {
-    if (p.name == "Caption") {
-        SetCaption(reader.String(p));
-    } else if (p.name == "Alignment") {
+    if (p.name == "Alignment") {
         alignment_ = reader.Enum<TAlignment>(
             p, {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
     } else if (p.name == "AutoSize") {
         autoSize_ = reader.Boolean(p);
-    } else if (p.name == "Color") {
-        SetColor(reader.Color(p));
     } else {
         return TControl::ReadProperty(p, reader);
     }

@@ -11,8 +11,10 @@ public:
     static constexpr const char* ClassName = "TButton";
 
     bool TabStop() const override { return true; }
-    bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
     void CreateNative(TForm& form) override;
+
+protected:
+    bool HasCaption() const override { return true; }
 };
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -63,13 +65,7 @@ private:
     // Whether the text is empty or ends with a line break, cheaply.
     bool EndsWithLineBreak() const;
 
-    // Back end: the same operations on the live edit control.
-    std::string NativeText() const;
-    void NativeSetText(const std::string& text);
-    void NativeAppendText(const std::string& text);
-    bool NativeEndsWithLineBreak() const;
-    int NativeSelStart() const;
-    int NativeSelLength() const;
+    bool HasColor() const override { return true; }
 
     std::string pendingText_; // the text until the edit control exists
     TScrollStyle scrollBars_ = ssNone;
@@ -89,13 +85,26 @@ public:
     bool AutoSize() const { return autoSize_; }
     bool IsLink() const override { return ClickBound(); }
 
+    // The left mouse button on the label, from the back end: it clicks as a
+    // push button does, released over the label after a press on it. The
+    // second press of a double-click starts nothing, so a double-click
+    // clicks once; a press the window system takes away (the mouse
+    // captured elsewhere) clicks never.
+    void MouseDown(bool secondOfDoubleClick);
+    void MouseUp(bool overTheLabel);
+    void MouseCancelled() { pressed_ = false; }
+    bool MousePressed() const { return pressed_; }
+
     bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
     void CreateNative(TForm& form) override;
 
 protected:
     void AdjustSize() override;
+    bool HasCaption() const override { return true; }
+    bool HasColor() const override { return true; }
 
 private:
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
+    bool pressed_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "forms/Forms.h"
 #include "forms/StdCtrls.h"
+#include "forms/backend.h"
 #include "forms/layout_parser.h"
 #include "tests/support/main_window_fixture.h"
 

@@ -1,7 +1,10 @@
 // The layer's arithmetic and text rules, which both back ends share.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "forms/Forms.h"
+#include "forms/StdCtrls.h"
 #include "forms/caption_text.h"
 #include "forms/layout_parser.h"
 #include "forms/memo_text.h"
@@ -118,6 +121,67 @@ TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
             << c.number << "*" << c.numerator << "/" << c.denominator;
     EXPECT_THROW(MulDiv(2000000000, 3, 2), std::overflow_error);
     EXPECT_THROW(MulDiv(1, 1, 0), std::invalid_argument);
+}
+
+// The ends of the int range: a result that fits is exact, one that does not
+// is an overflow_error, never a wrapped value.
+TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
+{
+    constexpr int kMin = INT_MIN, kMax = INT_MAX;
+    const struct {
+        int number, numerator, denominator, expected;
+    } fits[] = {
+        {kMax, kMax, kMax, kMax}, {kMin, kMin, kMin, kMin}, {kMin, 1, 1, kMin}, {kMax, -1, 1, -kMax},
+        {kMin, kMax, kMax, kMin}, {kMax, kMin, kMin, kMax}, {kMin, 1, 2, kMin / 2}, {kMax, 1, 2, kMax / 2 + 1},
+    };
+    for (const auto& c : fits)
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+            << c.number << "*" << c.numerator << "/" << c.denominator;
+    const struct {
+        int number, numerator, denominator;
+    } overflows[] = {
+        {kMin, kMin, 1}, {kMin, -1, 1}, {kMin, 1, -1}, {kMax, kMax, 1}, {kMax, kMax, -1}, {kMin, kMin, -1},
+        {kMin, kMin, kMax},
+    };
+    for (const auto& c : overflows)
+        EXPECT_THROW(MulDiv(c.number, c.numerator, c.denominator), std::overflow_error)
+            << c.number << "*" << c.numerator << "/" << c.denominator;
+    EXPECT_THROW(ScaleRect({0, 0, kMax, 0}, 2, 1), std::overflow_error);
+    EXPECT_THROW(ScaleRect({kMin, 0, kMax, 0}, 1, -1), std::overflow_error);
+}
+
+// Bounds set from code keep every edge where a window system can put it:
+// left and top clamped into the 16-bit range, then width and height into
+// what keeps the far edges there, never negative.
+TEST(Bounds, ValuesOutOfRangeAreClampedByOneRule)
+{
+    constexpr int kMin = INT_MIN, kMax = INT_MAX;
+    const struct {
+        TRect set, expected;
+    } cases[] = {
+        {{24, 136, 75, 25}, {24, 136, 75, 25}},
+        {{kMax - 5, 0, 10, 1}, {32767, 0, 0, 1}},
+        {{0, kMax - 5, 1, 10}, {0, 32767, 1, 0}},
+        {{kMin, kMin, kMax, kMax}, {-32768, -32768, 65535, 65535}},
+        {{kMin, kMin, kMin, kMin}, {-32768, -32768, 0, 0}},
+        {{-32768, -32768, 65535, 65535}, {-32768, -32768, 65535, 65535}},
+        {{-32768, 0, 65536, 1}, {-32768, 0, 65535, 1}},
+        {{32767, 32767, 1, 1}, {32767, 32767, 0, 0}},
+        {{32766, 0, 1, 0}, {32766, 0, 1, 0}},
+        {{10, 10, -5, -1}, {10, 10, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        TButton button(nullptr);
+        button.SetBounds(c.set.Left, c.set.Top, c.set.Width, c.set.Height);
+        const TRect& got = button.BoundsRect();
+        EXPECT_EQ(got, c.expected) << c.set.Left << "," << c.set.Top << " " << c.set.Width << "x" << c.set.Height
+                                   << " -> " << got.Left << "," << got.Top << " " << got.Width << "x" << got.Height;
+        EXPECT_LE(got.Right(), 32767);
+        EXPECT_LE(got.Bottom(), 32767);
+    }
+    // A rectangle made anywhere has far edges that saturate, not wrap.
+    EXPECT_EQ((TRect{kMax - 5, 0, 10, 1}.Right()), kMax);
+    EXPECT_EQ((TRect{0, kMin + 5, 1, -10}.Bottom()), kMin);
 }
 
 // Memo1's stored rectangle (120, 136, 689 x 121) and Button1's (24, 136,

@@ -4,6 +4,7 @@
 
 #include "forms/Forms.h"
 #include "forms/StdCtrls.h"
+#include "forms/backend.h"
 #include "forms/layout_parser.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "forms/backend.h"
 #include "forms/memo_text.h"
 #include "puzzles/CoefficientPairs.h"
 #include "tests/support/main_window_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "puzzles/CoefficientPairs.h"
 #include "puzzles/ReversedTemperatures.h"
-#include "shell_request.h"
+#include "forms/ShellAPI.h"
 #include "ui/U_Quillop_layout.h"
 
 TForm1* Form1 = nullptr;

@@ -79,7 +79,9 @@ class EndRequests {
 public:
     EndRequests()
     {
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0)
+        // Non-blocking: a burst of signals fills the socket, and the handler
+        // then drops its byte instead of blocking the program in itself.
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
             return;
         notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier_, &QSocketNotifier::activated, [] {

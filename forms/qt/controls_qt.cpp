@@ -16,35 +16,37 @@
 
 namespace {
 
-// A label that reports clicks: a press and release inside it.
+// The strip's label: the left button's presses and releases go to the
+// strip, which decides what is a click.
 class ClickLabel : public QLabel {
 public:
-    ClickLabel(TControl& control, QWidget* parent) : QLabel(parent), control_(control) {}
+    ClickLabel(TStaticText& strip, QWidget* parent) : QLabel(parent), strip_(strip) {}
 
-    TControl& Control() const { return control_; }
+    TStaticText& Strip() const { return strip_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
-            pressed_ = true;
+            strip_.MouseDown(false);
         QLabel::mousePressEvent(event);
+    }
+    // The second press of a double-click comes as this event.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            strip_.MouseDown(true);
+        event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
         QLabel::mouseReleaseEvent(event);
-        if (click)
-            control_.Click();
+        if (event->button() == Qt::LeftButton)
+            strip_.MouseUp(rect().contains(event->position().toPoint()));
     }
-    // The second press of a double-click comes as this event, whose default
-    // is another press: a double-click opens the page once, not twice.
-    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
-    TControl& control_;
-    bool pressed_ = false;
+    TStaticText& strip_;
 };
 
 // Lays a memo's lines one text height apart, as the classic edit control
@@ -122,7 +124,7 @@ public:
     {
         QString text = QAccessibleWidget::text(t); // the accessible name and description
         if (t == QAccessible::Name && text.isEmpty())
-            text = QString::fromStdString(ShowCaption(Label()->Control().Caption()).text);
+            text = QString::fromStdString(ShowCaption(Label()->Strip().Caption()).text);
         return text;
     }
     QAccessible::State state() const override
@@ -139,7 +141,7 @@ public:
         if (action != pressAction())
             return;
         ClickLabel* label = Label();
-        QMetaObject::invokeMethod(label, [label] { label->Control().Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(label, [label] { label->Strip().Click(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -150,7 +152,7 @@ private:
 // application object (QAccessible::installFactory: the latest comes first).
 QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
 {
-    if (auto* label = dynamic_cast<ClickLabel*>(object); label && label->Control().IsLink())
+    if (auto* label = dynamic_cast<ClickLabel*>(object); label && label->Strip().IsLink())
         return new AccessibleLink(label);
     return nullptr;
 }
@@ -185,7 +187,12 @@ protected:
     }
 };
 
-QPlainTextEdit* EditOf(NativeControl* native) { return static_cast<QPlainTextEdit*>(native->widget.data()); }
+QWidget* WidgetOf(const TControl& control)
+{
+    return control.Native() ? control.Native()->widget.data() : nullptr;
+}
+
+QPlainTextEdit* EditOf(const TMemo& memo) { return static_cast<QPlainTextEdit*>(WidgetOf(memo)); }
 
 Qt::CursorShape ToQtCursor(TCursor cursor)
 {
@@ -196,56 +203,64 @@ Qt::CursorShape ToQtCursor(TCursor cursor)
     }
 }
 
-// The settings every kind of control shares, applied once at creation.
-void AdoptWidget(TControl& control, QWidget* widget, std::unique_ptr<NativeControl, NativeControlDeleter>& native)
+void PlaceWidget(QWidget& widget, const TControl& control)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleFor), true);
-    (void)factoryInstalled;
-    native.reset(new NativeControl{widget});
-    widget->setObjectName(QString::fromStdString(control.Name));
-    if (control.Cursor() != crDefault)
-        widget->setCursor(ToQtCursor(control.Cursor()));
+    const TRect& r = control.BoundsRect();
+    widget.setGeometry(r.Left, r.Top, r.Width, r.Height);
 }
 
-} // namespace
-
-void NativeControlDeleter::operator()(NativeControl* native) const
+void ShowFont(QWidget& widget, const TControl& control)
 {
-    if (native) {
-        delete native->widget.data(); // already gone if its window went first
-        delete native;
-    }
+    widget.setFont(ToQFont(control.Font()));
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget))
+        if (auto* layout = dynamic_cast<FixedPitchLayout*>(edit->document()->documentLayout()))
+            layout->SetPitch(backend::MeasureTextHeight(control.Font()));
 }
 
-void TControl::ApplyToNative()
+void ShowColors(QWidget& widget, const TControl& control)
 {
-    if (!native_ || !native_->widget)
-        return;
-    QWidget* widget = native_->widget;
-    widget->setGeometry(bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height);
-    widget->setFont(ToQFont(font_));
-    ApplyAccessibleTexts(*widget, *this); // this runs on every move
-    QPalette palette = widget->palette();
-    const QColor text = Shown(font_.Color, ShownColors().text);
+    QPalette palette = widget.palette();
+    const QColor text = Shown(control.Font().Color, control.ShownColors().text);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-        palette.setColor(QPalette::Base, ToQColor(color_));
-        if (auto* layout = dynamic_cast<FixedPitchLayout*>(edit->document()->documentLayout()))
-            layout->SetPitch(backend::MeasureTextHeight(font_));
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        palette.setColor(QPalette::Window, ToQColor(color_));
+    if (qobject_cast<QPlainTextEdit*>(&widget))
+        palette.setColor(QPalette::Base, ToQColor(control.Color()));
+    else if (qobject_cast<QLabel*>(&widget))
+        palette.setColor(QPalette::Window, ToQColor(control.Color()));
+    widget.setPalette(palette);
+}
+
+void ShowCaptionOf(QWidget& widget, const TControl& control)
+{
+    if (auto* label = qobject_cast<QLabel*>(&widget)) {
         // Plain text where nothing is underlined: a rich-text label costs a
         // text document of its own.
-        const ShownCaption shown = ShowCaption(caption_);
+        const ShownCaption shown = ShowCaption(control.Caption());
         label->setTextFormat(shown.underlined.empty() ? Qt::PlainText : Qt::RichText);
         label->setText(shown.underlined.empty() ? QString::fromStdString(shown.text) : CaptionMarkup(shown));
-    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        button->setText(QString::fromStdString(caption_));
+    } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+        button->setText(QString::fromStdString(control.Caption()));
     }
-    widget->setPalette(palette);
 }
+
+// The widget as the control's window, with every setting the control has.
+NativeControl* Adopt(TControl& control, QWidget* widget)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleFor), true);
+    (void)factoryInstalled;
+    widget->setObjectName(QString::fromStdString(control.Name));
+    if (control.Cursor() != crDefault)
+        widget->setCursor(ToQtCursor(control.Cursor()));
+    PlaceWidget(*widget, control);
+    ShowFont(*widget, control);
+    ShowColors(*widget, control);
+    ShowCaptionOf(*widget, control);
+    ApplyAccessibleTexts(*widget, control);
+    return new NativeControl{widget};
+}
+
+} // namespace
 
 void ApplyAccessibleTexts(QWidget& widget, const TControl& control)
 {
@@ -256,25 +271,62 @@ void ApplyAccessibleTexts(QWidget& widget, const TControl& control)
         widget.setAccessibleDescription(description);
 }
 
-TRgb backend::SystemColor(TColor color)
+namespace backend {
+
+TRgb SystemColor(TColor color)
 {
     const QColor c = color == clHotLight ? QApplication::palette().color(QPalette::Link) : ToQColor(color);
     return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
 }
 
-void TButton::CreateNative(TForm& form)
+void DestroyControlWindow(NativeControl* native)
 {
-    auto* button = new QPushButton(NativeParentFor(form, *this));
-    // Return on the focused button clicks it, as Space does.
-    button->setAutoDefault(true);
-    QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
-    AdoptWidget(*this, button, native_);
-    ApplyToNative();
+    delete native->widget.data(); // already gone if its window went first
+    delete native;
 }
 
-void TMemo::CreateNative(TForm& form)
+void SetControlBounds(TControl& control)
 {
-    auto* edit = new MemoEdit(NativeParentFor(form, *this));
+    if (QWidget* widget = WidgetOf(control))
+        PlaceWidget(*widget, control);
+}
+
+void SetControlFont(TControl& control)
+{
+    if (QWidget* widget = WidgetOf(control))
+        ShowFont(*widget, control);
+}
+
+void SetControlColors(TControl& control)
+{
+    if (QWidget* widget = WidgetOf(control))
+        ShowColors(*widget, control);
+}
+
+void SetControlCaption(TControl& control)
+{
+    if (QWidget* widget = WidgetOf(control))
+        ShowCaptionOf(*widget, control);
+}
+
+void SetControlAccessibleTexts(TControl& control)
+{
+    if (QWidget* widget = WidgetOf(control))
+        ApplyAccessibleTexts(*widget, control);
+}
+
+NativeControl* CreateButton(TButton& button, TForm& form)
+{
+    auto* widget = new QPushButton(NativeParentFor(form, button));
+    // Return on the focused button clicks it, as Space does.
+    widget->setAutoDefault(true);
+    QObject::connect(widget, &QPushButton::clicked, [&button] { button.Click(); });
+    return Adopt(button, widget);
+}
+
+NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
+{
+    auto* edit = new MemoEdit(NativeParentFor(form, memo));
     auto* document = new QTextDocument(edit);
     document->setDocumentLayout(new FixedPitchLayout(document));
     edit->setDocument(document);
@@ -283,56 +335,54 @@ void TMemo::CreateNative(TForm& form)
     // The classic two-pixel sunken edge; Qt styles draw StyledPanel flat.
     edit->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     edit->document()->setDocumentMargin(0); // FixedPitchLayout keeps the text off the border
-    edit->setHorizontalScrollBarPolicy(scrollBars_ == ssHorizontal || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                                            : Qt::ScrollBarAlwaysOff);
-    edit->setVerticalScrollBarPolicy(scrollBars_ == ssVertical || scrollBars_ == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                                        : Qt::ScrollBarAlwaysOff);
-    AdoptWidget(*this, edit, native_);
-    ApplyToNative();
+    const TScrollStyle bars = memo.ScrollBars();
+    edit->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                              : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
+    NativeControl* native = Adopt(memo, edit);
     // After the font is set, so the text is laid out once, in that font.
-    edit->setPlainText(QString::fromStdString(pendingText_));
-    pendingText_.clear();
+    edit->setPlainText(QString::fromStdString(text));
+    return native;
 }
 
-std::string TMemo::NativeText() const { return EditOf(native_.get())->toPlainText().toStdString(); }
-
-void TMemo::NativeSetText(const std::string& text)
+NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 {
-    EditOf(native_.get())->setPlainText(QString::fromStdString(text));
+    auto* label = new ClickLabel(strip, NativeParentFor(form, strip));
+    label->setAutoFillBackground(true);
+    label->setFocusPolicy(Qt::NoFocus);
+    const Qt::Alignment horizontal = strip.Alignment() == taCenter         ? Qt::AlignHCenter
+                                     : strip.Alignment() == taRightJustify ? Qt::AlignRight
+                                                                           : Qt::AlignLeft;
+    label->setAlignment(horizontal | Qt::AlignVCenter);
+    return Adopt(strip, label);
 }
 
-void TMemo::NativeAppendText(const std::string& text)
+std::string MemoText(const TMemo& memo) { return EditOf(memo)->toPlainText().toStdString(); }
+
+void SetMemoText(TMemo& memo, const std::string& text) { EditOf(memo)->setPlainText(QString::fromStdString(text)); }
+
+void AppendMemoText(TMemo& memo, const std::string& text)
 {
-    QPlainTextEdit* edit = EditOf(native_.get());
+    QPlainTextEdit* edit = EditOf(memo);
     QTextCursor cursor(edit->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QString::fromStdString(text));
     edit->setTextCursor(cursor); // drops any selection; the caret ends after the text
 }
 
-bool TMemo::NativeEndsWithLineBreak() const
+bool MemoEndsWithLineBreak(const TMemo& memo)
 {
     // Each block's length counts its separator: an empty last block is 1.
-    return EditOf(native_.get())->document()->lastBlock().length() == 1;
+    return EditOf(memo)->document()->lastBlock().length() == 1;
 }
 
-int TMemo::NativeSelStart() const { return EditOf(native_.get())->textCursor().selectionStart(); }
+int MemoSelStart(const TMemo& memo) { return EditOf(memo)->textCursor().selectionStart(); }
 
-int TMemo::NativeSelLength() const
+int MemoSelLength(const TMemo& memo)
 {
-    const QTextCursor cursor = EditOf(native_.get())->textCursor();
+    const QTextCursor cursor = EditOf(memo)->textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
-void TStaticText::CreateNative(TForm& form)
-{
-    auto* label = new ClickLabel(*this, NativeParentFor(form, *this));
-    label->setAutoFillBackground(true);
-    label->setFocusPolicy(Qt::NoFocus);
-    Qt::Alignment horizontal = alignment_ == taCenter ? Qt::AlignHCenter
-                               : alignment_ == taRightJustify ? Qt::AlignRight
-                                                              : Qt::AlignLeft;
-    label->setAlignment(horizontal | Qt::AlignVCenter);
-    AdoptWidget(*this, label, native_);
-    ApplyToNative();
-}
+} // namespace backend

@@ -26,12 +26,20 @@ public:
     QWidget* Content() const { return content_; }
     QScrollArea* Scroll() const { return scroll_; }
 
+    // Every setting of the form's, as the window is made.
     void ApplyForm()
     {
         setWindowTitle(QString::fromStdString(form_.Caption()));
         // Assistive technology names a window by its title unless told otherwise.
         ApplyAccessibleTexts(*this, form_);
         setFont(ToQFont(form_.Font()));
+        ApplyColor();
+        const TRect range = form_.ScrollRange();
+        content_->resize(range.Width, range.Height);
+    }
+
+    void ApplyColor()
+    {
         QPalette p = palette();
         p.setColor(QPalette::Window, ToQColor(form_.Color()));
         setPalette(p);
@@ -40,8 +48,6 @@ public:
         scroll_->viewport()->setPalette(p);
         content_->setPalette(p);
         content_->setAutoFillBackground(true);
-        const TRect range = form_.ScrollRange();
-        content_->resize(range.Width, range.Height);
     }
 
     // Sets the outer size the layout stores; the frame is only known once a
@@ -61,9 +67,9 @@ protected:
     {
         const bool handled = QWidget::event(event);
         if (event->type() == QEvent::ApplicationPaletteChange) {
-            ApplyForm();
+            ApplyColor();
             for (TControl* control : form_.Controls())
-                control->SetColor(control->Color()); // pushes the control's colours again
+                backend::SetControlColors(*control);
         }
         return handled;
     }
@@ -122,58 +128,74 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
 
 } // namespace
 
-void NativeFormDeleter::operator()(NativeForm* native) const
-{
-    if (native) {
-        delete native->window.data();
-        delete native;
-    }
-}
-
 QWidget* NativeParentFor(const TForm& form, const TControl& control)
 {
     FormWindow* window = form.NativeWindow()->window;
     return control.Align() == alNone ? window->Content() : window;
 }
 
-void TForm::CreateNativeWindow()
+namespace backend {
+
+NativeForm* CreateFormWindow(TForm& form)
 {
     // Every widget gets the form's font or its own; making the form's the
     // default too spares loading a font that nothing would show.
-    QApplication::setFont(ToQFont(Font()));
+    QApplication::setFont(ToQFont(form.Font()));
     static const bool factoryInstalled = (QAccessible::installFactory(AccessibleFor), true);
     (void)factoryInstalled;
-    nativeForm_.reset(new NativeForm{new FormWindow(*this)});
-    FormWindow* window = nativeForm_->window;
+    auto* window = new FormWindow(form);
     window->ApplyForm();
-    for (TControl* control : controls_)
-        control->CreateNative(*this);
-    const auto tabOrder = TabOrderList();
+    return new NativeForm{window};
+}
+
+void FinishFormWindow(TForm& form)
+{
+    const auto tabOrder = form.TabOrderList();
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1]->Native()->widget, tabOrder[i]->Native()->widget);
-    window->ResizeOuter(BoundsRect().Width, BoundsRect().Height);
+    form.NativeWindow()->window->ResizeOuter(form.BoundsRect().Width, form.BoundsRect().Height);
 }
 
-void TForm::ApplyToNative()
+void DestroyFormWindow(NativeForm* native)
 {
-    if (nativeForm_ && nativeForm_->window)
-        nativeForm_->window->ApplyForm();
+    delete native->window.data();
+    delete native;
 }
 
-HWND TForm::Handle() const
+void SetFormCaption(TForm& form)
 {
-    return nativeForm_ ? reinterpret_cast<HWND>(static_cast<QWidget*>(nativeForm_->window.data())) : nullptr;
+    if (FormWindow* window = form.NativeWindow()->window)
+        window->setWindowTitle(QString::fromStdString(form.Caption()));
 }
 
-int TForm::ClientWidth() const { return nativeForm_ ? nativeForm_->window->width() : BoundsRect().Width; }
-
-int TForm::ClientHeight() const { return nativeForm_ ? nativeForm_->window->height() : BoundsRect().Height; }
-
-void TForm::Show(TStartState state)
+void SetFormColor(TForm& form)
 {
-    FormWindow* window = nativeForm_->window;
-    if (position_ != poDefault) {
-        const TRect place = PlacementIn(backend::WorkArea());
+    if (FormWindow* window = form.NativeWindow()->window)
+        window->ApplyColor();
+}
+
+void SetFormAccessibleTexts(TForm& form)
+{
+    if (FormWindow* window = form.NativeWindow()->window)
+        ApplyAccessibleTexts(*window, form);
+}
+
+HWND FormHandle(const TForm& form)
+{
+    return reinterpret_cast<HWND>(static_cast<QWidget*>(form.NativeWindow()->window.data()));
+}
+
+TRect FormClientRect(const TForm& form)
+{
+    const FormWindow* window = form.NativeWindow()->window;
+    return window ? TRect{0, 0, window->width(), window->height()} : TRect{0, 0, 0, 0};
+}
+
+void ShowForm(TForm& form, TStartState state)
+{
+    FormWindow* window = form.NativeWindow()->window;
+    if (form.Position() != poDefault) {
+        const TRect place = form.PlacementIn(WorkArea());
         window->move(place.Left, place.Top);
     }
     switch (state) {
@@ -183,10 +205,16 @@ void TForm::Show(TStartState state)
     }
 }
 
-void TForm::Close()
+void CloseForm(TForm& form)
 {
-    if (nativeForm_ && nativeForm_->window)
-        nativeForm_->window->close();
+    if (FormWindow* window = form.NativeWindow()->window)
+        window->close();
 }
 
-bool TForm::Visible() const { return nativeForm_ && nativeForm_->window && nativeForm_->window->isVisible(); }
+bool FormVisible(const TForm& form)
+{
+    const FormWindow* window = form.NativeWindow()->window;
+    return window && window->isVisible();
+}
+
+} // namespace backend

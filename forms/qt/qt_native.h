@@ -7,7 +7,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include "forms/Forms.h"
+#include "forms/StdCtrls.h"
+#include "forms/backend.h"
 
 struct NativeControl {
     QPointer<QWidget> widget;

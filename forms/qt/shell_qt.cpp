@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "forms/web_address.h"
-#include "shell_request.h"
+#include "forms/ShellAPI.h"
 
 namespace {
 

@@ -16,9 +16,6 @@ namespace {
 
 const wchar_t* const kApplicationClassName = L"QuillopApplication";
 
-// Posted to the application window when it has been activated.
-constexpr UINT kHandOnActivation = WM_APP + 1;
-
 struct SharedFont {
     TFont font;
     HFONT handle;

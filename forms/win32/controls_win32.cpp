@@ -14,9 +14,6 @@ namespace {
 // sends for Return and Escape.
 constexpr int kFirstChildId = 100;
 
-// Posted to a memo when text is waiting to be appended.
-constexpr UINT kAppendPending = WM_APP + 1;
-
 // Under Wine an EDIT control with a scroll bar takes about 10 ms for every
 // change, so text appended by one handler goes in at once, when the message
 // loop next runs or something reads the control, whichever comes first.
@@ -63,35 +60,36 @@ LRESULT MemoMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM l
     return result;
 }
 
-// The strip clicks as a button does: a release over it after a press on
-// it, the mouse captured in between. A STATIC with SS_NOTIFY would report
-// STN_CLICKED as the button goes down and STN_DBLCLK on a double-click's
-// second press (STN_CLICKED, STN_DBLCLK, Win32 docs), so the left button's
-// messages stop here. A double-click's second press starts no click: the
-// page opens once.
+// The left button's messages go to the strip, which decides what is a
+// click; the mouse is captured from the press, so the release comes here
+// wherever it is. A STATIC with SS_NOTIFY would itself report STN_CLICKED
+// as the button goes down and STN_DBLCLK on a double-click's second press
+// (STN_CLICKED, STN_DBLCLK, Win32 docs), so those messages stop here.
 LRESULT StripMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto& strip = static_cast<TStaticText&>(*native.control);
     switch (message) {
     case WM_LBUTTONDOWN:
-        native.pressed = true;
-        SetCapture(native.hwnd); // the release comes here, wherever it is
-        return 0;
     case WM_LBUTTONDBLCLK:
+        strip.MouseDown(message == WM_LBUTTONDBLCLK);
+        if (strip.MousePressed())
+            SetCapture(native.hwnd);
         return 0;
     case WM_LBUTTONUP: {
-        if (!native.pressed)
+        if (!strip.MousePressed())
             return 0;
-        native.pressed = false;
         RECT client{};
         GetClientRect(native.hwnd, &client);
         const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        native.releasingCapture = true; // its WM_CAPTURECHANGED is no cancellation
         ReleaseCapture();
-        if (PtInRect(&client, at))
-            native.control->Click();
+        native.releasingCapture = false;
+        strip.MouseUp(PtInRect(&client, at) != FALSE);
         return 0;
     }
     case WM_CAPTURECHANGED:
-        native.pressed = false; // taken away mid-click: no click
+        if (!native.releasingCapture)
+            strip.MouseCancelled(); // taken away mid-click: no click
         return 0;
     default:
         return CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);
@@ -162,23 +160,11 @@ int WithoutCarriageReturns(const std::wstring& text, DWORD offset)
     return static_cast<int>(end) - crlf;
 }
 
-} // namespace
-
-NativeControl* NativeOf(HWND hwnd)
-{
-    return hwnd ? reinterpret_cast<NativeControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
-}
-
-TRect PlaceOf(const TControl& control, const TForm& form)
-{
-    const NativeForm* native = form.NativeWindow();
-    const bool scrolled = control.Align() == alNone && native;
-    const TRect& r = control.BoundsRect();
-    return {r.Left - (scrolled ? native->scrollX : 0), r.Top - (scrolled ? native->scrollY : 0), r.Width, r.Height};
-}
-
-// Created where it belongs and with its caption: under Wine an EDIT control
-// resized from nothing lays itself out again, a few milliseconds each.
+// Creates a child window of the form's, in its place and with its caption,
+// adopts it as the control's, puts our window procedure in front of its
+// class's and gives it the control's font and colours. Created where it
+// belongs and with its caption: under Wine an EDIT control resized from
+// nothing lays itself out again, a few milliseconds each.
 NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind kind, const wchar_t* className,
                            DWORD style, DWORD exStyle, const std::wstring& caption)
 {
@@ -199,18 +185,51 @@ NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind k
     native->control = &control;
     native->form = &form;
     native->kind = kind;
-    native->placed = r;
-    native->captionShown = caption;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
     native->originalProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+    native->font = AcquireFont(control.Font());
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(native->font), FALSE);
+    native->brush = BrushFor(control.Color(), native->ownsBrush);
+    native->brushColor = control.Color();
     return native;
 }
 
-void NativeControlDeleter::operator()(NativeControl* native) const
+// A button's or a label's text; a memo's caption is not its text.
+std::wstring CaptionOf(const TControl& control)
 {
-    if (!native)
+    return control.Native()->kind == NativeControl::Edit ? std::wstring() : Widen(control.Caption());
+}
+
+} // namespace
+
+NativeControl* NativeOf(HWND hwnd)
+{
+    return hwnd ? reinterpret_cast<NativeControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+TRect PlaceOf(const TControl& control, const TForm& form)
+{
+    const NativeForm* native = form.NativeWindow();
+    const bool scrolled = control.Align() == alNone && native;
+    const TRect& r = control.BoundsRect();
+    return {r.Left - (scrolled ? native->scrollX : 0), r.Top - (scrolled ? native->scrollY : 0), r.Width, r.Height};
+}
+
+void PlaceControlWindow(TControl& control)
+{
+    NativeControl* native = control.Native();
+    if (!native || !native->hwnd)
         return;
+    const TRect place = PlaceOf(control, *native->form);
+    SetWindowPos(native->hwnd, nullptr, place.Left, place.Top, place.Width, place.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace backend {
+
+void DestroyControlWindow(NativeControl* native)
+{
     // The window goes before the font it shows.
     DestroyNativeWindow(*native);
     if (native->font)
@@ -218,117 +237,115 @@ void NativeControlDeleter::operator()(NativeControl* native) const
     delete native;
 }
 
-void TControl::ApplyToNative()
+void SetControlBounds(TControl& control) { PlaceControlWindow(control); }
+
+void SetControlFont(TControl& control)
 {
-    if (!native_)
-        return;
-    NativeControl& n = *native_;
-    // Each layout pass places every control again; most have not moved.
-    const TRect place = PlaceOf(*this, *n.form);
-    if (!(place == n.placed)) {
-        SetWindowPos(n.hwnd, nullptr, place.Left, place.Top, place.Width, place.Height, SWP_NOZORDER | SWP_NOACTIVATE);
-        n.placed = place;
-    }
-    if (!n.shownOnce || !(n.fontShown == font_)) {
-        const HFONT old = n.font;
-        n.font = AcquireFont(font_);
-        n.fontShown = font_;
-        SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.font), TRUE);
-        if (old)
-            ReleaseFont(old);
-    }
-    if (!n.shownOnce || n.brushColor != color_) {
+    NativeControl& n = *control.Native();
+    const HFONT old = n.font;
+    n.font = AcquireFont(control.Font());
+    SendMessageW(n.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.font), TRUE);
+    if (old)
+        ReleaseFont(old);
+}
+
+// The text colour is chosen at every paint (WM_CTLCOLOR...); the brush
+// is the background's.
+void SetControlColors(TControl& control)
+{
+    NativeControl& n = *control.Native();
+    if (n.brushColor != control.Color()) {
         if (n.brush && n.ownsBrush)
             DeleteObject(n.brush);
-        n.brush = BrushFor(color_, n.ownsBrush);
-        n.brushColor = color_;
-        InvalidateRect(n.hwnd, nullptr, TRUE);
+        n.brush = BrushFor(control.Color(), n.ownsBrush);
+        n.brushColor = control.Color();
     }
-    // A memo's caption is not its text.
-    if (n.kind != NativeControl::Edit) {
-        std::wstring caption = Widen(caption_);
-        if (caption != n.captionShown) {
-            SetWindowTextW(n.hwnd, caption.c_str());
-            n.captionShown = std::move(caption);
-        }
-    }
-    n.shownOnce = true;
+    InvalidateRect(n.hwnd, nullptr, TRUE);
 }
 
-void TButton::CreateNative(TForm& form)
+void SetControlCaption(TControl& control)
 {
-    native_.reset(
-        CreateChild(*this, form, NativeControl::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, Widen(Caption())));
-    ApplyToNative();
+    if (control.Native()->kind != NativeControl::Edit)
+        SetWindowTextW(control.Native()->hwnd, CaptionOf(control).c_str());
 }
 
-void TMemo::CreateNative(TForm& form)
+// Read from the control whenever assistive technology asks (WM_GETOBJECT).
+void SetControlAccessibleTexts(TControl&) {}
+
+NativeControl* CreateButton(TButton& button, TForm& form)
+{
+    return CreateChild(button, form, NativeControl::Button, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0,
+                       Widen(button.Caption()));
+}
+
+NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 {
     DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_TABSTOP;
-    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
+    if (memo.ScrollBars() == ssVertical || memo.ScrollBars() == ssBoth)
         style |= WS_VSCROLL;
-    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+    if (memo.ScrollBars() == ssHorizontal || memo.ScrollBars() == ssBoth)
         style |= WS_HSCROLL; // lines still wrap: no ES_AUTOHSCROLL
-    native_.reset(CreateChild(*this, form, NativeControl::Edit, L"EDIT", style, WS_EX_CLIENTEDGE, {}));
-    const HWND edit = native_->hwnd;
+    NativeControl* native = CreateChild(memo, form, NativeControl::Edit, L"EDIT", style, WS_EX_CLIENTEDGE, {});
     // The default limit (about 30,000 characters) would drop answers after a
     // few hundred clicks; 0 lifts it to the largest the control takes.
-    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-    ApplyToNative();
-    NativeSetText(pendingText_);
-    pendingText_.clear();
+    SendMessageW(native->hwnd, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextW(native->hwnd, ToEditText(text).c_str());
+    return native;
 }
 
-std::string TMemo::NativeText() const { return FromEditText(EditText(EditOf(native_.get()))); }
-
-void TMemo::NativeSetText(const std::string& text)
+NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 {
-    native_->pendingAppend.clear();
-    SetWindowTextW(native_->hwnd, ToEditText(text).c_str());
+    DWORD style = SS_NOTIFY;
+    style |= strip.Alignment() == taCenter ? SS_CENTER : strip.Alignment() == taRightJustify ? SS_RIGHT : SS_LEFT;
+    return CreateChild(strip, form, NativeControl::Static, L"STATIC", style, 0, Widen(strip.Caption()));
+}
+
+std::string MemoText(const TMemo& memo) { return FromEditText(EditText(EditOf(memo.Native()))); }
+
+void SetMemoText(TMemo& memo, const std::string& text)
+{
+    memo.Native()->pendingAppend.clear();
+    SetWindowTextW(memo.Native()->hwnd, ToEditText(text).c_str());
 }
 
 // Selects the end and replaces the selection with the text: the caret ends
 // after it and any selection is gone.
-void TMemo::NativeAppendText(const std::string& text)
+void AppendMemoText(TMemo& memo, const std::string& text)
 {
-    if (native_->pendingAppend.empty())
-        PostMessageW(native_->hwnd, kAppendPending, 0, 0);
-    native_->pendingAppend += ToEditText(text);
+    NativeControl& native = *memo.Native();
+    if (native.pendingAppend.empty())
+        PostMessageW(native.hwnd, kAppendPending, 0, 0);
+    native.pendingAppend += ToEditText(text);
 }
 
-bool TMemo::NativeEndsWithLineBreak() const
+bool MemoEndsWithLineBreak(const TMemo& memo)
 {
-    if (!native_->pendingAppend.empty())
-        return native_->pendingAppend.back() == L'\n';
+    NativeControl* native = memo.Native();
+    if (!native->pendingAppend.empty())
+        return native->pendingAppend.back() == L'\n';
     // The last line is empty only after a hard line break: a soft wrap always
     // carries at least one character onto the next line.
-    const HWND edit = EditOf(native_.get());
+    const HWND edit = EditOf(native);
     const LRESULT lastLine = SendMessageW(edit, EM_GETLINECOUNT, 0, 0) - 1;
     const LRESULT lastLineStart = SendMessageW(edit, EM_LINEINDEX, lastLine, 0);
     return SendMessageW(edit, EM_LINELENGTH, lastLineStart, 0) == 0;
 }
 
-int TMemo::NativeSelStart() const
+int MemoSelStart(const TMemo& memo)
 {
-    const HWND edit = EditOf(native_.get());
+    const HWND edit = EditOf(memo.Native());
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return WithoutCarriageReturns(EditText(edit), start);
 }
 
-int TMemo::NativeSelLength() const
+int MemoSelLength(const TMemo& memo)
 {
-    const HWND edit = EditOf(native_.get());
+    const HWND edit = EditOf(memo.Native());
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const std::wstring text = EditText(edit);
     return WithoutCarriageReturns(text, end) - WithoutCarriageReturns(text, start);
 }
 
-void TStaticText::CreateNative(TForm& form)
-{
-    DWORD style = SS_NOTIFY;
-    style |= alignment_ == taCenter ? SS_CENTER : alignment_ == taRightJustify ? SS_RIGHT : SS_LEFT;
-    native_.reset(CreateChild(*this, form, NativeControl::Static, L"STATIC", style, 0, Widen(Caption())));
-    ApplyToNative();
-}
+} // namespace backend

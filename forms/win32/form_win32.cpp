@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,24 +24,12 @@ TControl* ControlOf(const TForm& form, HWND hwnd)
     return nullptr;
 }
 
-// Re-applies the layout bounds, which places undocked controls for the
-// current scroll position.
+// Places the undocked controls for the current scroll position.
 void PlaceUndockedControls(const TForm& form)
 {
     for (TControl* control : form.Controls())
-        if (control->Align() == alNone) {
-            const TRect r = control->BoundsRect();
-            control->SetBounds(r.Left, r.Top, r.Width, r.Height);
-        }
-}
-
-int DockedHeight(const TForm& form)
-{
-    int height = 0;
-    for (const TControl* control : form.Controls())
-        if (control->Align() == alBottom)
-            height += control->BoundsRect().Height;
-    return height;
+        if (control->Align() == alNone)
+            PlaceControlWindow(*control);
 }
 
 int ScrollPosition(HWND hwnd, int bar)
@@ -49,44 +38,6 @@ int ScrollPosition(HWND hwnd, int bar)
     si.cbSize = sizeof si;
     si.fMask = SIF_POS;
     return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
-}
-
-// The form's own scroll bars cover what the client area cannot show of the
-// undocked controls; the docked strip takes its height off the bottom.
-// Showing or hiding a bar resizes the client area, so repeat until it settles.
-void LayOut(TForm& form, NativeForm& native)
-{
-    if (native.inLayout)
-        return; // the WM_SIZE a scroll bar causes; the loop below sees it
-    native.inLayout = true;
-    const HWND hwnd = native.hwnd;
-    const TRect range = form.ScrollRange();
-    const int docked = DockedHeight(form);
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    for (int pass = 0; pass < 4; ++pass) {
-        SCROLLINFO si{};
-        si.cbSize = sizeof si;
-        si.fMask = SIF_RANGE | SIF_PAGE;
-        si.nMin = 0;
-        si.nMax = range.Width - 1;
-        si.nPage = static_cast<UINT>(std::max<LONG>(0, client.right));
-        SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
-        si.nMax = range.Height - 1;
-        si.nPage = static_cast<UINT>(std::max<LONG>(0, client.bottom - docked));
-        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
-        RECT now{};
-        GetClientRect(hwnd, &now);
-        const bool settled = now.right == client.right && now.bottom == client.bottom;
-        client = now;
-        if (settled)
-            break;
-    }
-    native.scrollX = ScrollPosition(hwnd, SB_HORZ);
-    native.scrollY = ScrollPosition(hwnd, SB_VERT);
-    form.AlignControls(client.right, client.bottom);
-    PlaceUndockedControls(form);
-    native.inLayout = false;
 }
 
 // The bar clamps the position to its range.
@@ -108,6 +59,42 @@ void Follow(TForm& form, NativeForm& native)
     native.scrollX = x;
     native.scrollY = y;
     PlaceUndockedControls(form);
+}
+
+// The form's own scroll bars cover what the client area cannot show of the
+// undocked controls; the docked strip takes its height off the bottom.
+// Showing or hiding a bar resizes the client area, so repeat until it settles.
+void LayOut(TForm& form, NativeForm& native)
+{
+    if (native.inLayout)
+        return; // the WM_SIZE a scroll bar causes; the loop below sees it
+    native.inLayout = true;
+    const HWND hwnd = native.hwnd;
+    const TRect range = form.ScrollRange();
+    const int docked = form.DockedHeight();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    for (int pass = 0; pass < 4; ++pass) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE;
+        si.nMin = 0;
+        si.nMax = range.Width - 1;
+        si.nPage = static_cast<UINT>(std::max<LONG>(0, client.right));
+        SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+        si.nMax = range.Height - 1;
+        si.nPage = static_cast<UINT>(std::max<LONG>(0, client.bottom - docked));
+        SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+        RECT now{};
+        GetClientRect(hwnd, &now);
+        const bool settled = now.right == client.right && now.bottom == client.bottom;
+        client = now;
+        if (settled)
+            break;
+    }
+    form.AlignControls(client.right, client.bottom);
+    Follow(form, native);
+    native.inLayout = false;
 }
 
 // The scroll position that shows [start, start + length) in a view this
@@ -315,7 +302,7 @@ void ScrollInView(TForm& form, const TControl& control)
     GetClientRect(native->hwnd, &client);
     const TRect& r = control.BoundsRect();
     const int x = InView(native->scrollX, r.Left, r.Width, client.right);
-    const int y = InView(native->scrollY, r.Top, r.Height, std::max(0, static_cast<int>(client.bottom) - DockedHeight(form)));
+    const int y = InView(native->scrollY, r.Top, r.Height, std::max(0, static_cast<int>(client.bottom) - form.DockedHeight()));
     if (x != native->scrollX)
         SetScrollPosition(*native, SB_HORZ, x);
     if (y != native->scrollY)
@@ -323,10 +310,10 @@ void ScrollInView(TForm& form, const TControl& control)
     Follow(form, *native);
 }
 
-void NativeFormDeleter::operator()(NativeForm* native) const
+namespace backend {
+
+void DestroyFormWindow(NativeForm* native)
 {
-    if (!native)
-        return;
     UnregisterFormWindow(native->hwnd);
     // The controls' windows go with the form's: cut them loose from their
     // components first too.
@@ -343,28 +330,33 @@ void NativeFormDeleter::operator()(NativeForm* native) const
     delete native;
 }
 
-void TForm::CreateNativeWindow()
+NativeForm* CreateFormWindow(TForm& form)
 {
-    backend::InitializeApplication(); // the window class, once
-    nativeForm_.reset(new NativeForm);
-    const TRect r = PlacementIn(backend::WorkArea());
+    InitializeApplication(); // the window class, once
+    auto native = std::make_unique<NativeForm>();
+    const TRect r = form.PlacementIn(WorkArea());
     int left = r.Left, top = r.Top;
-    if (position_ == poDefault)
+    if (form.Position() == poDefault)
         left = top = CW_USEDEFAULT;
-    nativeForm_->brush = BrushFor(color_, nativeForm_->ownsBrush);
-    nativeForm_->brushColor = color_;
+    native->brush = BrushFor(form.Color(), native->ownsBrush);
+    native->brushColor = form.Color();
     // CreateWindowEx takes the outer size, which is what the layout stores.
     // Owned by the application window, the form gets no task bar button of
-    // its own (the button shows the owner's title).
-    const HWND hwnd = CreateWindowExW(kFormExStyle, kFormClassName, Widen(Caption()).c_str(), kFormStyle, left, top,
-                                      r.Width, r.Height, ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
+    // its own (the button shows the owner's title). The window procedure
+    // finds the form from its first message on, and this once made.
+    const HWND hwnd = CreateWindowExW(kFormExStyle, kFormClassName, Widen(form.Caption()).c_str(), kFormStyle, left,
+                                      top, r.Width, r.Height, ApplicationWindow(), nullptr, GetModuleHandleW(nullptr),
+                                      &form);
     if (!hwnd)
-        throw std::runtime_error("cannot create the window of '" + Name + "' (error " +
+        throw std::runtime_error("cannot create the window of '" + form.Name + "' (error " +
                                  std::to_string(GetLastError()) + ")");
-    nativeForm_->hwnd = hwnd;
+    native->hwnd = hwnd;
     RegisterFormWindow(hwnd);
-    for (TControl* control : controls_)
-        control->CreateNative(*this);
+    return native.release();
+}
+
+void FinishFormWindow(TForm& form)
+{
     // Child windows are drawn in z-order, the higher over the lower, and the
     // dialog manager tabs in z-order too (GetNextDlgTabItem, Win32 docs),
     // skipping windows without WS_TABSTOP. So the controls Tab never visits
@@ -372,52 +364,49 @@ void TForm::CreateNativeWindow()
     // the strip; the tab stops follow in tab order.
     std::vector<TControl*> order;
     for (const bool docked : {true, false})
-        for (TControl* control : controls_)
+        for (TControl* control : form.Controls())
             if (!control->TabStop() && (control->Align() != alNone) == docked)
                 order.push_back(control);
-    for (TControl* control : TabOrderList())
+    for (TControl* control : form.TabOrderList())
         order.push_back(control);
     HWND previous = HWND_TOP;
     for (TControl* control : order) {
         SetWindowPos(control->Native()->hwnd, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control->Native()->hwnd;
     }
-    LayOut(*this, *nativeForm_);
+    LayOut(form, *form.NativeWindow());
 }
 
-void TForm::ApplyToNative()
+void SetFormCaption(TForm& form) { SetWindowTextW(form.NativeWindow()->hwnd, Widen(form.Caption()).c_str()); }
+
+void SetFormColor(TForm& form)
 {
-    if (!nativeForm_ || !nativeForm_->hwnd)
+    NativeForm& n = *form.NativeWindow();
+    if (n.brushColor == form.Color())
         return;
-    NativeForm& n = *nativeForm_;
-    SetWindowTextW(n.hwnd, Widen(Caption()).c_str());
-    if (n.brushColor != color_) {
-        if (n.ownsBrush)
-            DeleteObject(n.brush);
-        n.brush = BrushFor(color_, n.ownsBrush);
-        n.brushColor = color_;
-        InvalidateRect(n.hwnd, nullptr, TRUE);
-    }
+    if (n.ownsBrush)
+        DeleteObject(n.brush);
+    n.brush = BrushFor(form.Color(), n.ownsBrush);
+    n.brushColor = form.Color();
+    InvalidateRect(n.hwnd, nullptr, TRUE);
 }
 
-HWND TForm::Handle() const { return nativeForm_ ? nativeForm_->hwnd : nullptr; }
+// Read from the form whenever assistive technology asks (WM_GETOBJECT).
+void SetFormAccessibleTexts(TForm&) {}
 
-int TForm::ClientWidth() const
+HWND FormHandle(const TForm& form) { return form.NativeWindow()->hwnd; }
+
+TRect FormClientRect(const TForm& form)
 {
     RECT client{};
-    return Handle() && GetClientRect(Handle(), &client) ? client.right : BoundsRect().Width;
+    GetClientRect(form.NativeWindow()->hwnd, &client);
+    return {0, 0, client.right, client.bottom};
 }
 
-int TForm::ClientHeight() const
+void ShowForm(TForm& form, TStartState state)
 {
-    RECT client{};
-    return Handle() && GetClientRect(Handle(), &client) ? client.bottom : BoundsRect().Height;
-}
-
-void TForm::Show(TStartState state)
-{
-    const HWND hwnd = Handle();
-    nativeForm_->shown = true;
+    const HWND hwnd = form.NativeWindow()->hwnd;
+    form.NativeWindow()->shown = true;
     if (state == TStartState::ApplicationMinimized) {
         // The application goes to the task bar, not in front of the user's
         // work; the form shows when the application is restored.
@@ -429,10 +418,8 @@ void TForm::Show(TStartState state)
     UpdateWindow(hwnd);
 }
 
-void TForm::Close()
-{
-    if (Handle())
-        SendMessageW(Handle(), WM_CLOSE, 0, 0);
-}
+void CloseForm(TForm& form) { SendMessageW(form.NativeWindow()->hwnd, WM_CLOSE, 0, 0); }
 
-bool TForm::Visible() const { return Handle() && IsWindowVisible(Handle()); }
+bool FormVisible(const TForm& form) { return IsWindowVisible(form.NativeWindow()->hwnd) != FALSE; }
+
+} // namespace backend

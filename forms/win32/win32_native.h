@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "forms/Forms.h"
+#include "forms/StdCtrls.h"
+#include "forms/backend.h"
 
 // What every window of ours has: the handle, the procedure our subclass
 // stands in front of, the brush its background is painted with.
@@ -22,17 +23,11 @@ struct NativeControl : NativeWindow {
     TControl* control = nullptr;
     TForm* form = nullptr;
     Kind kind = Button;
-    // What was last pushed to the window, so a move does not recreate the
-    // font or reset the caption, and an unchanged place is not set again.
-    TRect placed;
     HFONT font = nullptr; // shared: AcquireFont, ReleaseFont
-    TFont fontShown;
-    std::wstring captionShown;
-    bool shownOnce = false;
     // Memo text appended but not yet in the EDIT control (CRLF already).
     std::wstring pendingAppend;
-    // The strip: the left button went down over it and has not come up.
-    bool pressed = false;
+    // The strip is ending the mouse capture of a click itself.
+    bool releasingCapture = false;
 };
 
 struct NativeForm : NativeWindow {
@@ -74,11 +69,8 @@ NativeForm* NativeFormOf(HWND hwnd);
 // Where a control's window goes in the form's client area: undocked
 // controls sit on the scrolled content, docked ones on the client.
 TRect PlaceOf(const TControl& control, const TForm& form);
-// Creates a child window of the form's, in its place and with its caption,
-// adopts it as the control's and puts our window procedure in front of
-// its class's.
-NativeControl* CreateChild(TControl& control, TForm& form, NativeControl::Kind kind, const wchar_t* className,
-                           DWORD style, DWORD exStyle, const std::wstring& caption);
+// Moves the control's window to PlaceOf.
+void PlaceControlWindow(TControl& control);
 // Scrolls the form so the undocked control is in view: its top left
 // corner, and all of it where it fits above the docked controls.
 void ScrollInView(TForm& form, const TControl& control);
@@ -90,8 +82,13 @@ void ScrollInView(TForm& form, const TControl& control);
 LRESULT AccessibleObjectFor(NativeControl& native, WPARAM wParam, LPARAM lParam);
 // Leaves the COM apartment that answering entered, once no form is left.
 void FinalizeAccessibility();
-// Posted to the strip by its accessible default action: a click.
-constexpr UINT kAccessibleClick = WM_APP + 2;
+// The messages of our own (WM_APP and above are the program's, Win32 docs),
+// one number each, whichever window they are sent to.
+enum : UINT {
+    kAppendPending = WM_APP + 1, // to a memo: text is waiting to be appended
+    kHandOnActivation,           // to the application window: it has been activated
+    kAccessibleClick,            // to the strip, from its accessible default action: a click
+};
 
 // The form window's class name, registered by InitializeApplication.
 extern const wchar_t* const kFormClassName;

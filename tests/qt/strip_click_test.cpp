@@ -13,7 +13,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "shell_request.h"
+#include "forms/ShellAPI.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace fs = std::filesystem;

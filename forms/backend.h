@@ -1,0 +1,77 @@
+// What a back end provides: everything the component layer asks of the
+// window system, and nothing else. Porting Quillop to a new platform is
+// writing forms/<platform>/ with a definition of each function below, of
+// NativeControl and NativeForm (what it keeps per window), and of the shell
+// request declared in forms/ShellAPI.h. CMake compiles exactly one back
+// end in.
+//
+// The neutral layer calls these on the window system's one thread. It keeps
+// every setting itself (TControl, TForm): a back end reads them from the
+// component it is handed, pushes one aspect when told that aspect changed,
+// and calls back into the component for what the user does (Click, the
+// strip's mouse gesture), never the other way round.
+#pragma once
+
+#include <string>
+
+#include "forms/Forms.h"
+
+class TButton;
+class TMemo;
+class TStaticText;
+
+namespace backend {
+
+// The application
+void InitializeApplication();              // sets up the window system; a second call does nothing
+void FinalizeApplication();                // releases it, once no form is left
+void RunMessageLoop();                     // dispatches events until the main form is closed
+void ProcessMessages();                    // dispatches the events waiting now, then returns
+void ShowErrorMessage(const std::string& message); // where the user sees it, under the program's name
+int StartupShowCommand();                  // the launcher's show command (SW_...), or -1 where there is none
+
+// The screen
+int ScreenPixelsPerInch();                 // the resolution the layout is scaled to
+int MeasureTextHeight(const TFont& font);  // the height of "0" in the font, as GDI measures it (ascent + descent)
+TRgb SystemColor(TColor color);            // a system colour (clWindowText...) as the desktop has it now
+int BorderHeight();                        // the system's border height, 1 on a standard desktop
+TRect WorkArea();                          // the primary screen less its task bars
+
+// The form's window. Created after the layout is read and scaled, with the
+// form's caption, colour and font; its controls are created next, then
+// FinishFormWindow.
+NativeForm* CreateFormWindow(TForm& form);
+void FinishFormWindow(TForm& form);        // tab order, stacking, the stored outer size, the first layout pass
+void DestroyFormWindow(NativeForm* native); // the window and its controls' windows; the components stay
+void SetFormCaption(TForm& form);          // the title
+void SetFormColor(TForm& form);            // the client area's background
+void SetFormAccessibleTexts(TForm& form);  // its name and description for assistive technology
+HWND FormHandle(const TForm& form);        // the window's handle, as ShellExecuteA takes it
+TRect FormClientRect(const TForm& form);   // the client area's size (Left and Top 0)
+void ShowForm(TForm& form, TStartState state); // placed by form.PlacementIn unless poDefault
+void CloseForm(TForm& form);               // as the close button does: the main form's ends the loop
+bool FormVisible(const TForm& form);
+
+// The controls' windows. Each Create makes the control's window on the
+// form with every setting the control has now; the Set functions push one
+// aspect after it changed. Docked controls (Align) sit on the client area,
+// the others on the content that scrolls under them.
+NativeControl* CreateButton(TButton& button, TForm& form);      // Return and Space press it when focused
+NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text); // multi-line, wrapping, Tab leaves it
+NativeControl* CreateStaticText(TStaticText& text, TForm& form); // never focused; mouse to MouseDown/MouseUp
+void DestroyControlWindow(NativeControl* native);
+void SetControlBounds(TControl& control);  // BoundsRect, relative to the client area before scrolling
+void SetControlFont(TControl& control);    // Font (its colour goes with SetControlColors)
+void SetControlColors(TControl& control);  // ShownColors(): the font's colour and Color, made readable
+void SetControlCaption(TControl& control); // a button's or a label's text (a label shows ShowCaption's form)
+void SetControlAccessibleTexts(TControl& control); // AccessibleName, AccessibleDescription, IsLink
+
+// A memo's text, UTF-8 with LF line breaks; offsets count characters.
+std::string MemoText(const TMemo& memo);
+void SetMemoText(TMemo& memo, const std::string& text);
+void AppendMemoText(TMemo& memo, const std::string& text); // at the end, the caret after it, any selection gone
+bool MemoEndsWithLineBreak(const TMemo& memo); // empty, or the last character a line break
+int MemoSelStart(const TMemo& memo);
+int MemoSelLength(const TMemo& memo);
+
+} // namespace backend
