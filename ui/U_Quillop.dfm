@@ -69,6 +69,7 @@ object Form1: TForm1
     Width = 689
     Height = 73
     AccessibleName = 'Introduction'
+    AccessibleDescription = 'What the window holds: two puzzles below, each with a button that adds its two answers'
     Color = 14548991
     Lines.Strings = (
       'Here are two little problems each requiring only 10 to 15 lines of code to solve.  Each '

@@ -27,7 +27,8 @@ SECOND_ANSWERS = "221+779=1000 (13*17 + 41*19 = 1000)\n754+246=1000 (13*58 + 41*
 
 # role, name, description, what the text begins with (memos)
 CONTROLS = [
-    ("text", "Introduction", "", "Here are two little problems"),
+    ("text", "Introduction", "What the window holds: two puzzles below, each with a button that adds its two answers",
+     "Here are two little problems"),
     ("push button", "Button1", "Solves the first puzzle: adds its two answers under the first puzzle's text", None),
     ("text", "First puzzle", "The question; Button1 adds its two answers at the end",
      "There are only two 2-digit Fahrenheit temperatures"),

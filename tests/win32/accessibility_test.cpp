@@ -202,7 +202,8 @@ TEST_P(ScreenReader, LearnsWhatEachControlIs)
 }
 
 const ControlCase kControls[] = {
-    {"Introduction", L"Edit", L"Here are two little problems", ROLE_SYSTEM_TEXT, "Introduction", ""},
+    {"Introduction", L"Edit", L"Here are two little problems", ROLE_SYSTEM_TEXT, "Introduction",
+     "What the window holds: two puzzles below, each with a button that adds its two answers"},
     {"FirstPuzzle", L"Edit", L"There are only two 2-digit", ROLE_SYSTEM_TEXT, "First puzzle",
      "The question; Button1 adds its two answers at the end"},
     {"SecondPuzzle", L"Edit", L"What two pairs of positive integers", ROLE_SYSTEM_TEXT, "Second puzzle",
