@@ -21,8 +21,8 @@ upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs")
 [ -n "$upgrade_code" ] || { echo "make-msi: no UpgradeCode in $wxs" >&2; exit 1; }
 name_uuid() { python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' "$upgrade_code" "$1"; }
 product_code=$(name_uuid "Quillop $version")
-contents=$(cd "$stage" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
-package_code=$(name_uuid "Quillop $version package $(sha256sum <<<"$contents$(sha256sum "$icon")" | cut -d' ' -f1)")
+contents=$(cd "$stage" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+package_code=$(name_uuid "Quillop $version package $(sha256sum <<<"$contents$(sha256sum <"$icon")" | cut -d' ' -f1)")
 
 find "$stage" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 # wixl takes the files' names relative to the folder it runs in.
