@@ -1,0 +1,246 @@
+// The browser as the window system: the page's event loop, its fonts and
+// colours, and the listeners through which it calls into the layer.
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "forms/backend.h"
+#include "forms/web/web_native.h"
+
+WebState& Web()
+{
+    static WebState state;
+    return state;
+}
+
+namespace {
+
+void Dispatch(int slot, val event)
+{
+    auto& listeners = Web().listeners;
+    if (slot >= 0 && static_cast<size_t>(slot) < listeners.size() && listeners[slot])
+        listeners[slot](event);
+}
+
+} // namespace
+
+// The page's side of a listener (listeners.js) calls back here.
+EMSCRIPTEN_BINDINGS(quillop_web) { emscripten::function("quillopDispatch", &Dispatch); }
+
+int NewListener(TObject* sender, std::function<void(val event)> handler)
+{
+    auto& listeners = Web().listeners;
+    size_t slot = 0;
+    while (slot < listeners.size() && listeners[slot])
+        ++slot;
+    auto guarded = [sender, handler = std::move(handler)](val event) {
+        CallFromWindowSystem(sender, [&] { handler(event); });
+    };
+    if (slot == listeners.size())
+        listeners.emplace_back(std::move(guarded));
+    else
+        listeners[slot] = std::move(guarded);
+    return static_cast<int>(slot);
+}
+
+val ListenerFunction(int slot) { return val::module_property("quillopListener")(slot); }
+
+int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler)
+{
+    const int slot = NewListener(sender, std::move(handler));
+    target.call<void>("addEventListener", val(type), ListenerFunction(slot));
+    return slot;
+}
+
+void ForgetListener(int slot)
+{
+    auto& listeners = Web().listeners;
+    if (slot >= 0 && static_cast<size_t>(slot) < listeners.size())
+        listeners[slot] = nullptr;
+}
+
+std::string CssColor(TRgb c)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (const uint8_t channel : {c.red, c.green, c.blue}) {
+        text += digits[channel >> 4];
+        text += digits[channel & 15];
+    }
+    return text;
+}
+
+std::string CssPixels(int pixels) { return std::to_string(pixels) + "px"; }
+
+namespace {
+
+// Arial, then the fonts drawn to its metrics, then whatever the system has.
+std::string CssFamilies(const std::string& name)
+{
+    std::string families = "\"" + name + "\"";
+    if (name == "Arial")
+        families += ", \"Liberation Sans\", Arimo";
+    return families + ", sans-serif";
+}
+
+std::string CssFontAt(const TFont& font, double emPixels)
+{
+    std::string css;
+    if (font.Style & fsItalic)
+        css += "italic ";
+    if (font.Style & fsBold)
+        css += "bold ";
+    // Whole pixels as the layout gives them; a cell height's em size in
+    // hundredths.
+    const long hundredths = std::lround(emPixels * 100);
+    std::string size = std::to_string(hundredths / 100);
+    if (hundredths % 100)
+        size += "." + std::to_string(hundredths % 100 / 10) + std::to_string(hundredths % 10);
+    return css + size + "px " + CssFamilies(font.Name);
+}
+
+val Measuring()
+{
+    WebState& web = Web();
+    if (web.measuring.isNull())
+        web.measuring = web.document.call<val>("createElement", val("canvas")).call<val>("getContext", val("2d"));
+    return web.measuring;
+}
+
+// Ascent and descent of the font's face at this em size, each rounded to
+// whole pixels as GDI's text metrics give them.
+int MeasureCell(const TFont& font, double emPixels)
+{
+    val context = Measuring();
+    context.set("font", CssFontAt(font, emPixels));
+    val metrics = context.call<val>("measureText", val("0"));
+    return static_cast<int>(std::lround(metrics["fontBoundingBoxAscent"].as<double>()) +
+                            std::lround(metrics["fontBoundingBoxDescent"].as<double>()));
+}
+
+// A negative height is the em size; a positive one the cell, which a font
+// at 100 pixels gives the proportion of.
+double EmPixels(const TFont& font)
+{
+    if (font.Height < 0)
+        return -font.Height;
+    const int cellAt100 = MeasureCell(font, 100);
+    return cellAt100 > 0 ? font.Height * 100.0 / cellAt100 : font.Height;
+}
+
+// CSS's system colours, which follow the browser's colour scheme and
+// forced colours as the desktop's do their theme.
+const char* CssSystemColor(TColor color)
+{
+    switch (color) {
+    case clWindow: return "Canvas";
+    case clWindowText: return "CanvasText";
+    case clBtnFace: return "ButtonFace";
+    case clBtnText: return "ButtonText";
+    case clHotLight: return "LinkText";
+    default: return "CanvasText";
+    }
+}
+
+// A computed colour, "rgb(r, g, b)" or "rgba(r, g, b, a)": its first three
+// numbers, without their fractions.
+TRgb ParseRgb(const std::string& css)
+{
+    int channels[3] = {0, 0, 0};
+    int found = -1;
+    bool inNumber = false, inFraction = false;
+    for (const char c : css) {
+        if (c >= '0' && c <= '9') {
+            if (!inNumber) {
+                if (++found == 3)
+                    break;
+                inNumber = true;
+                inFraction = false;
+            }
+            if (!inFraction)
+                channels[found] = std::min(channels[found] * 10 + (c - '0'), 255);
+        } else if (c == '.' && inNumber) {
+            inFraction = true;
+        } else {
+            inNumber = false;
+        }
+    }
+    return {static_cast<uint8_t>(channels[0]), static_cast<uint8_t>(channels[1]), static_cast<uint8_t>(channels[2])};
+}
+
+} // namespace
+
+std::string CssFont(const TFont& font) { return CssFontAt(font, EmPixels(font)); }
+
+namespace backend {
+
+void InitializeApplication()
+{
+    WebState& web = Web();
+    if (!web.colorProbe.isNull())
+        return;
+    val root = web.document["documentElement"];
+    // The page follows the browser's light or dark scheme, as the desktop
+    // builds follow the desktop's theme.
+    root["style"].set("colorScheme", val("light dark"));
+    val body = web.document["body"];
+    body["style"].set("margin", val("0"));
+    web.colorProbe = web.document.call<val>("createElement", val("span"));
+    web.colorProbe["style"].set("display", val("none"));
+    body.call<void>("appendChild", web.colorProbe);
+    val scheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
+    Listen(scheme, "change", nullptr, [](val) { ReapplyColors(); });
+    val forced = web.window.call<val>("matchMedia", val("(forced-colors: active)"));
+    Listen(forced, "change", nullptr, [](val) { ReapplyColors(); });
+}
+
+void FinalizeApplication() {}
+
+// The browser's own event loop dispatches every event. main's frame is
+// left for good, as the runtime stays alive for the listeners: nothing
+// after this call runs, so the forms live on with the page (the unwinding
+// destroys only main's locals, of which the program has none).
+void RunMessageLoop() { emscripten_exit_with_live_runtime(); }
+
+// A page cannot run its own event loop: what waits is dispatched once the
+// current handler returns.
+void ProcessMessages() {}
+
+void ShowErrorMessage(const std::string& message)
+{
+    val console = val::global("console");
+    console.call<void>("error", val("Quillop: " + message));
+    Web().window.call<void>("alert", val(message));
+}
+
+int StartupShowCommand() { return -1; }
+
+// A CSS pixel is 1/96 inch on every screen; the browser maps it to device
+// pixels itself.
+int ScreenPixelsPerInch() { return 96; }
+
+int MeasureTextHeight(const TFont& font) { return MeasureCell(font, EmPixels(font)); }
+
+TRgb SystemColor(TColor color)
+{
+    val probe = Web().colorProbe;
+    if (probe.isNull())
+        return color == clWindow || color == clBtnFace ? TRgb{255, 255, 255} : TRgb{0, 0, 0};
+    probe["style"].set("color", val(CssSystemColor(color)));
+    // A probe out of the layout still has its computed style.
+    val style = Web().window.call<val>("getComputedStyle", probe);
+    return ParseRgb(style["color"].as<std::string>());
+}
+
+int BorderHeight() { return 1; }
+
+TRect WorkArea()
+{
+    val root = Web().document["documentElement"];
+    return {0, 0, root["clientWidth"].as<int>(), root["clientHeight"].as<int>()};
+}
+
+} // namespace backend

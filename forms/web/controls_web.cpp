@@ -1,0 +1,288 @@
+// The controls as DOM elements: <button>, <textarea> and, for the label,
+// an <a> that is a real link to where its caption points.
+#include "forms/StdCtrls.h"
+#include "forms/backend.h"
+#include "forms/caption_text.h"
+#include "forms/web/link_address.h"
+#include "forms/web/web_native.h"
+
+namespace {
+
+val CreateElement(const char* tag) { return Web().document.call<val>("createElement", val(tag)); }
+
+val ParentFor(const TForm& form, const TControl& control)
+{
+    return control.Align() == alNone ? form.NativeWindow()->content : form.NativeWindow()->client;
+}
+
+val ElementOf(const TControl& control) { return control.Native() ? control.Native()->element : val::null(); }
+
+void PlaceElement(val element, const TControl& control)
+{
+    const TRect& r = control.BoundsRect();
+    val style = element["style"];
+    style.set("left", val(CssPixels(r.Left)));
+    style.set("top", val(CssPixels(r.Top)));
+    style.set("width", val(CssPixels(r.Width)));
+    style.set("height", val(CssPixels(r.Height)));
+    // A label's one line sits in the middle of its height.
+    if (element["tagName"].as<std::string>() == "A")
+        style.set("lineHeight", val(CssPixels(r.Height)));
+}
+
+void ShowFont(val element, const TControl& control)
+{
+    const TFont& font = control.Font();
+    val style = element["style"];
+    style.set("font", val(CssFont(font)));
+    std::string decoration;
+    if (font.Style & fsUnderline)
+        decoration += "underline ";
+    if (font.Style & fsStrikeOut)
+        decoration += "line-through";
+    style.set("textDecoration", val(decoration.empty() ? "none" : decoration));
+}
+
+// A button keeps the browser's own face, as the desktop's buttons keep the
+// theme's; memos and labels take the layout's background.
+void ShowColors(val element, const TControl& control)
+{
+    const TShownColors shown = control.ShownColors();
+    val style = element["style"];
+    style.set("color", val(CssColor(shown.text)));
+    if (element["tagName"].as<std::string>() != "BUTTON")
+        style.set("backgroundColor", val(CssColor(shown.background)));
+}
+
+// The shown caption, its underlined characters (an ampersand's) as <u>.
+void ShowCaptionOf(val element, const TControl& control)
+{
+    const ShownCaption shown = ShowCaption(control.Caption());
+    element.set("textContent", val(""));
+    size_t from = 0;
+    for (size_t at : shown.underlined) {
+        size_t length = 1;
+        while (at + length < shown.text.size() && (static_cast<unsigned char>(shown.text[at + length]) & 0xC0) == 0x80)
+            ++length; // the whole UTF-8 character
+        element.call<void>("append", val(shown.text.substr(from, at - from)));
+        val underline = CreateElement("u");
+        underline.set("textContent", val(shown.text.substr(at, length)));
+        element.call<void>("append", underline);
+        from = at + length;
+    }
+    element.call<void>("append", val(shown.text.substr(from)));
+    if (element["tagName"].as<std::string>() == "A") {
+        const std::string address = LinkAddressIn(shown.text);
+        if (address.empty())
+            element.call<void>("removeAttribute", val("href"));
+        else
+            element.set("href", val(address));
+    }
+}
+
+void SetOrRemove(val element, const char* attribute, const std::string& value)
+{
+    if (value.empty())
+        element.call<void>("removeAttribute", val(attribute));
+    else
+        element.call<void>("setAttribute", val(attribute), val(value));
+}
+
+void ApplyAccessibleTexts(val element, const TControl& control)
+{
+    SetOrRemove(element, "aria-label", control.AccessibleName());
+    SetOrRemove(element, "aria-description", control.AccessibleDescription());
+    // An <a> with an address is a link already; one without is made one.
+    if (element["tagName"].as<std::string>() == "A")
+        SetOrRemove(element, "role", control.IsLink() && !element.call<bool>("hasAttribute", val("href")) ? "link" : "");
+}
+
+const char* CssCursor(TCursor cursor)
+{
+    switch (cursor) {
+    case crHandPoint: return "pointer";
+    case crIBeam: return "text";
+    case crArrow: return "default";
+    default: return "";
+    }
+}
+
+// The element as the control's window, with every setting the control has.
+NativeControl* Adopt(TControl& control, TForm& form, val element)
+{
+    element.set("id", val(control.Name));
+    val style = element["style"];
+    style.set("position", val("absolute"));
+    style.set("margin", val("0"));
+    style.set("boxSizing", val("border-box"));
+    if (control.Cursor() != crDefault)
+        style.set("cursor", val(CssCursor(control.Cursor())));
+    PlaceElement(element, control);
+    ShowFont(element, control);
+    ShowColors(element, control);
+    ApplyAccessibleTexts(element, control);
+    ParentFor(form, control).call<void>("appendChild", element);
+    return new NativeControl{&control, element, {}};
+}
+
+bool LeftButton(val event) { return event["button"].as<int>() == 0; }
+
+} // namespace
+
+namespace backend {
+
+void DestroyControlWindow(NativeControl* native)
+{
+    for (int slot : native->listeners)
+        ForgetListener(slot);
+    native->element.call<void>("remove");
+    delete native;
+}
+
+void SetControlBounds(TControl& control)
+{
+    if (val element = ElementOf(control); !element.isNull())
+        PlaceElement(element, control);
+}
+
+void SetControlFont(TControl& control)
+{
+    if (val element = ElementOf(control); !element.isNull())
+        ShowFont(element, control);
+}
+
+void SetControlColors(TControl& control)
+{
+    if (val element = ElementOf(control); !element.isNull())
+        ShowColors(element, control);
+}
+
+void SetControlCaption(TControl& control)
+{
+    if (val element = ElementOf(control); !element.isNull()) {
+        ShowCaptionOf(element, control);
+        ApplyAccessibleTexts(element, control);
+    }
+}
+
+void SetControlAccessibleTexts(TControl& control)
+{
+    if (val element = ElementOf(control); !element.isNull())
+        ApplyAccessibleTexts(element, control);
+}
+
+// The browser presses a focused <button> on Return and Space itself.
+NativeControl* CreateButton(TButton& button, TForm& form)
+{
+    val element = CreateElement("button");
+    element.set("type", val("button"));
+    element["style"].set("padding", val("0"));
+    ShowCaptionOf(element, button);
+    NativeControl* native = Adopt(button, form, element);
+    native->listeners.push_back(Listen(element, "click", &button, [&button](val) { button.Click(); }));
+    return native;
+}
+
+// A <textarea> wraps at its width and leaves on Tab as the memo does; the
+// two-pixel sunken edge is the classic one.
+NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
+{
+    val element = CreateElement("textarea");
+    element.set("spellcheck", val(false));
+    val style = element["style"];
+    style.set("resize", val("none"));
+    style.set("border", val("2px inset"));
+    style.set("padding", val("1px 2px"));
+    const TScrollStyle bars = memo.ScrollBars();
+    style.set("overflowY", val(bars == ssVertical || bars == ssBoth ? "scroll" : "hidden"));
+    style.set("overflowX", val(bars == ssHorizontal || bars == ssBoth ? "scroll" : "hidden"));
+    if (bars == ssHorizontal || bars == ssBoth)
+        element.set("wrap", val("off"));
+    element.set("value", val(text));
+    return Adopt(memo, form, element);
+}
+
+// The label clicks through the layer's gesture (TStaticText::MouseDown and
+// MouseUp), so a double-click opens once; the link's own navigation is
+// held back for it. A click with no pointer behind it (a screen reader's
+// action, a keyboard) clicks directly. Middle-click and "copy link" are
+// the browser's, on the link's address.
+NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
+{
+    val element = CreateElement("a");
+    element.set("tabIndex", val(-1)); // never takes the focus
+    element.set("draggable", val(false));
+    element.set("target", val("_blank"));
+    element.set("rel", val("noopener noreferrer"));
+    val style = element["style"];
+    style.set("display", val("block"));
+    style.set("whiteSpace", val("nowrap"));
+    style.set("overflow", val("hidden"));
+    style.set("userSelect", val("none"));
+    style.set("textAlign", val(strip.Alignment() == taCenter        ? "center"
+                               : strip.Alignment() == taRightJustify ? "right"
+                                                                     : "left"));
+    ShowCaptionOf(element, strip);
+    NativeControl* native = Adopt(strip, form, element);
+    native->listeners.push_back(Listen(element, "mousedown", &strip, [&strip](val event) {
+        event.call<void>("preventDefault"); // the focus stays where it was, whichever button
+        if (LeftButton(event))
+            strip.MouseDown(event["detail"].as<int>() >= 2);
+    }));
+    native->listeners.push_back(Listen(Web().document, "mouseup", &strip, [&strip, element](val event) {
+        if (LeftButton(event) && strip.MousePressed())
+            strip.MouseUp(element.call<bool>("contains", event["target"]));
+    }));
+    native->listeners.push_back(Listen(Web().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
+    native->listeners.push_back(Listen(element, "click", &strip, [&strip](val event) {
+        event.call<void>("preventDefault");
+        if (event["detail"].as<int>() == 0)
+            strip.Click();
+    }));
+    return native;
+}
+
+std::string MemoText(const TMemo& memo) { return ElementOf(memo)["value"].as<std::string>(); }
+
+void SetMemoText(TMemo& memo, const std::string& text) { ElementOf(memo).set("value", val(text)); }
+
+// setRangeText keeps what the user typed and leaves the caret after the
+// inserted text; the memo then shows its end.
+void AppendMemoText(TMemo& memo, const std::string& text)
+{
+    val element = ElementOf(memo);
+    const int end = element["value"]["length"].as<int>();
+    element.call<void>("setRangeText", val(text), val(end), val(end), val("end"));
+    element.set("scrollTop", element["scrollHeight"]);
+}
+
+bool MemoEndsWithLineBreak(const TMemo& memo)
+{
+    val value = ElementOf(memo)["value"];
+    return value["length"].as<int>() == 0 || value.call<bool>("endsWith", val("\n"));
+}
+
+namespace {
+
+// The textarea's offsets count UTF-16 units; the layer's count characters.
+int CharactersBefore(const TMemo& memo, int utf16Offset)
+{
+    const std::string prefix = ElementOf(memo)["value"].call<std::string>("slice", val(0), val(utf16Offset));
+    int characters = 0;
+    for (const char c : prefix)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
+
+} // namespace
+
+int MemoSelStart(const TMemo& memo) { return CharactersBefore(memo, ElementOf(memo)["selectionStart"].as<int>()); }
+
+int MemoSelLength(const TMemo& memo)
+{
+    val element = ElementOf(memo);
+    return CharactersBefore(memo, element["selectionEnd"].as<int>()) -
+           CharactersBefore(memo, element["selectionStart"].as<int>());
+}
+
+} // namespace backend

@@ -1,0 +1,60 @@
+// The browser back end's own state: the DOM elements behind the form and
+// its controls, and the listeners that call back into the layer.
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/Forms.h"
+
+using emscripten::val;
+
+// The form is the page: its client area is a fixed box over the viewport,
+// holding the docked controls and, under them, the content that scrolls.
+struct NativeForm {
+    TForm* form;
+    val client;  // the viewport's box: the client area
+    val content; // the undocked controls, scrolling when the client is smaller
+    bool shown = false;
+    bool closed = false;
+};
+
+struct NativeControl {
+    TControl* control;
+    val element;
+    std::vector<int> listeners; // slots in WebState::listeners, freed with the element
+};
+
+// One per page.
+struct WebState {
+    val window = val::global("window");
+    val document = val::global("document");
+    val measuring = val::null(); // a canvas 2D context, for text heights
+    val colorProbe = val::null(); // an element whose computed colour names a system colour
+    // What each DOM listener calls, by the slot it was registered with; an
+    // empty function is a freed slot.
+    std::vector<std::function<void(val event)>> listeners;
+    TForm* mainForm = nullptr;
+};
+WebState& Web();
+
+// A slot whose handler runs guarded, as every entry from the window system
+// does, and the JavaScript function that calls it with its event.
+int NewListener(TObject* sender, std::function<void(val event)> handler);
+val ListenerFunction(int slot);
+// Calls `handler` with the event each time `target` fires `type`; returns
+// the listener's slot.
+int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler);
+void ForgetListener(int slot);
+
+// CSS for the layer's values.
+std::string CssColor(TRgb color);
+std::string CssFont(const TFont& font); // the shorthand: style, weight, size, families
+std::string CssPixels(int pixels);
+
+// Re-applies every colour of the main form and its controls, after the
+// browser's colour scheme changed.
+void ReapplyColors();
