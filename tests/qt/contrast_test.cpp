@@ -22,7 +22,8 @@ TRgb Rgb(const QColor& c)
 
 std::string Hex(const QColor& c) { return c.name().toStdString(); }
 
-// A desktop palette as a platform theme gives it; 0 fields stay as Qt's default.
+// A desktop palette as a platform theme gives it: every field is set, over
+// Qt's own palette (a light case leaves Qt's palette untouched instead).
 struct Desktop {
     QRgb window, windowText, base, text, button, buttonText, link;
 };
@@ -81,7 +82,7 @@ protected:
         return count;
     }
 
-    // A pixel away from the text: on the left, half way down, inside any border.
+    // A pixel away from the text: near the bottom left corner, inside any border.
     static QColor BackgroundPixel(TControl& control)
     {
         const QImage image = WidgetOf(control)->grab().toImage();

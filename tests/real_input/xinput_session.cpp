@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // The program under test may destroy a window between our looking it up
 // and using it; Xlib's default handler would end this process on the
-// resulting BadWindow. Errors are counted instead, and callers look at the
+// resulting BadWindow. Errors are ignored instead, and callers look at the
 // results (a failed XGetImage returns null, a vanished window has no
 // attributes).
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
