@@ -8,7 +8,7 @@
 # (a random package code, the build time) is rewritten afterwards with
 # msitools' own msibuild.
 set -euo pipefail
-stage=$(realpath "$1") icon=$(realpath "$2") version=$3 maker_url=$4 msi=$5
+stage=$(realpath "$1") icon=$(realpath "$2") version=$3 maker_url=$4 msi=$(realpath -m "$5")
 wxs=$(dirname "$(realpath "$0")")/Quillop.wxs
 : "${SOURCE_DATE_EPOCH:?must be set to the release time}"
 
@@ -33,7 +33,8 @@ find "$stage" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 # in place of its own.
 summary=$(mktemp -d)
 trap 'rm -rf "$summary"' EXIT
-msidump -d "$summary" "$msi" >/dev/null
+# msidump writes the tables' binary fields (the icon) under the folder it runs in.
+(cd "$summary" && msidump -d . "$msi" >/dev/null)
 release_time=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y/%m/%d %H:%M:%S')
 sed -i -e "s|^9\t.*|9\t{$package_code}\r|" -e "s|^\(1[23]\)\t.*|\1\t$release_time\r|" \
   "$summary/_SummaryInformation.idt"
