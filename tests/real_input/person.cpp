@@ -197,7 +197,10 @@ std::optional<std::pair<int, int>> Person::PointIn(const std::string& control)
 {
     if (control == "Strip") {
         // Found by looking: once the window has settled.
-        WaitUntilSettled();
+        if (auto settled = WaitUntilSettled(); !settled) {
+            ADD_FAILURE() << "looking for the strip: " << settled.message();
+            return std::nullopt;
+        }
         const auto text = StripText();
         if (!text)
             return std::nullopt;
@@ -269,13 +272,15 @@ void Person::Resize(int width, int height)
     x_.MoveTo(window_, now.width - 20, now.height / 2);
 }
 
-void Person::WaitUntilSettled()
+testing::AssertionResult Person::WaitUntilSettled()
 {
-    x_.Ping(window_, 10s);
+    if (!x_.Ping(window_, 10s))
+        return testing::AssertionFailure() << "the program did not answer a ping within 10 s: it has not handled "
+                                           << "the input sent so far; the program " << State();
     // Still for three looks in a row, a caret's worth of pixels aside.
     std::optional<Image> last = x_.Capture(window_);
     int still = 0;
-    PollUntil(10s, [&] {
+    const bool settled = PollUntil(10s, [&] {
         std::this_thread::sleep_for(70ms);
         auto now = x_.Capture(window_);
         const bool calm = now && last && Compare(*last, *now).pixels <= kCaretPixels;
@@ -283,16 +288,22 @@ void Person::WaitUntilSettled()
         last = std::move(now);
         return still >= 3;
     });
+    if (!settled)
+        return testing::AssertionFailure() << "the window kept changing (or could not be read) for 10 s; the program "
+                                           << State();
+    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult Person::TypingShows(const std::string& text)
 {
-    WaitUntilSettled();
+    if (auto settled = WaitUntilSettled(); !settled)
+        return settled << " (before typing)";
     const auto before = x_.Capture(window_);
     if (!before)
         return testing::AssertionFailure() << "the window is not on screen";
     x_.Type(text);
-    WaitUntilSettled();
+    if (auto settled = WaitUntilSettled(); !settled)
+        return settled << " (after typing)";
     const auto after = x_.Capture(window_);
     if (!after)
         return testing::AssertionFailure() << "the window went away";
@@ -317,7 +328,8 @@ testing::AssertionResult Person::TextDrag(const std::string& memo)
     const auto [x, y] = *point;
     x_.Click(window_, x, y);
     x_.Tap(XK_Home, kControl);
-    WaitUntilSettled();
+    if (auto settled = WaitUntilSettled(); !settled)
+        return settled;
     const auto before = x_.Capture(window_);
     x_.Tap(XK_End, kShift);
     // The selection's highlight shows where the selected text is.
@@ -441,7 +453,8 @@ testing::AssertionResult Person::Step(const std::string& token)
                                            << screenWidth << "x" << screenHeight << " screen)";
     }
     if (verb == "strip-shown") {
-        WaitUntilSettled();
+        if (auto settled = WaitUntilSettled(); !settled)
+            return settled;
         if (StripText())
             return testing::AssertionSuccess();
         const auto geometry = x_.Geometry(window_).value_or(Rect{});
@@ -496,6 +509,8 @@ testing::AssertionResult Person::ReadMemo(int memo, std::string& text)
     const auto point = PointIn(name);
     if (!program_.Running())
         return testing::AssertionFailure() << "cannot read " << name << ": the program " << State();
+    if (!point)
+        return testing::AssertionFailure() << "cannot read " << name << ": it is not on screen";
     const auto [x, y] = *point;
     x_.Click(window_, x, y);
     x_.Tap(XK_Home, kControl);

@@ -78,8 +78,9 @@ public:
     // Pop-up windows shown now.
     int PopupCount();
     // Waits until the program has taken in all input sent so far (it answers
-    // a ping) and its window has stopped changing (a blinking caret aside).
-    void WaitUntilSettled();
+    // a ping) and its window has stopped changing (a blinking caret aside);
+    // fails saying which did not happen within 10 s.
+    testing::AssertionResult WaitUntilSettled();
 
 private:
     testing::AssertionResult Step(const std::string& step);

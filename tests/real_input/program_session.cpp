@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,48 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::unique_ptr<Suite> g_suite;
+
+// In a child between fork and exec: it gets SIGKILL when this test process
+// ends, however it ends (a SIGKILL or ctest's timeout included), so no X
+// server or program of ours outlives it. It keeps its own process group,
+// so that ending it ends whatever it started.
+void DieWithParent(pid_t parent)
+{
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+}
+
+// The suite's temporary folder goes with the test process too: a shell
+// detached from it (out of reach of whatever ends the test's process tree)
+// waits for the end of a pipe only this process holds, then removes it.
+void RemoveWhenThisProcessEnds(const std::string& folder)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) {
+        if (fork() == 0) {
+            setsid();
+            dup2(fds[0], 0); // the copy stays open across exec; the write end does not
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("sh", "sh", "-c", "while read -r _; do :; done; rm -rf -- \"$0\"", folder.c_str(),
+                   static_cast<char*>(nullptr));
+        }
+        _exit(0);
+    }
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    // Held, never written, until this process ends.
+    static std::vector<int> held;
+    held.push_back(fds[1]);
+}
 
 std::string MakeTempDir(const std::string& parent, const std::string& stem)
 {
@@ -78,11 +121,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     for (const auto& e : environment)
         env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
-        setpgid(0, 0);
+        DieWithParent(parent);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(in, 0);
@@ -108,7 +152,7 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
     static const char* const kUnset[] = {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR",
                                          "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
                                          "QT_ENABLE_HIGHDPI_SCALING", "QT_USE_PHYSICAL_DPI", "WAYLAND_DISPLAY",
-                                         "QUILLOP_WINE_DIR", "XAUTHORITY"};
+                                         "QUILLOP_WINE_DIR", "QUILLOP_WINE_DISPLAY", "XAUTHORITY"};
     std::vector<std::string> result;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -147,11 +191,12 @@ VirtualScreen::VirtualScreen(int dpi) : dpi_(dpi)
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        setpgid(0, 0);
+        DieWithParent(parent);
         close(fds[0]);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -209,6 +254,7 @@ Suite::Suite(Build build) : build_(std::move(build))
 {
     const char* tmp = std::getenv("TMPDIR");
     work_ = MakeTempDir(tmp && *tmp ? tmp : "/tmp", "quillop-real-input");
+    RemoveWhenThisProcessEnds(work_);
 }
 
 Suite::~Suite()
@@ -232,6 +278,14 @@ std::string Suite::DisplayFor(int dpi)
     return screen->Display();
 }
 
+std::map<std::string, std::string> Suite::WineEnvironment()
+{
+    // wine-run.sh shows the windows on the display it is told, else on an X
+    // server of its own.
+    const std::string display = DisplayFor(96);
+    return {{"DISPLAY", display}, {"QUILLOP_WINE_DISPLAY", display}, {"QUILLOP_WINE_DIR", build_.wine_dir}};
+}
+
 std::string Suite::RegExe() const { return build_.wine_dir + "/prefix/drive_c/windows/system32/reg.exe"; }
 
 int Suite::RunWine(const std::string& what, const std::vector<std::string>& arguments)
@@ -239,7 +293,7 @@ int Suite::RunWine(const std::string& what, const std::vector<std::string>& argu
     std::vector<std::string> argv{"bash", build_.wine_run, what};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const Ending ending =
-        RunCommand(argv, {{"DISPLAY", DisplayFor(96)}, {"QUILLOP_WINE_DIR", build_.wine_dir}}, work_ + "/wine.log");
+        RunCommand(argv, WineEnvironment(), work_ + "/wine.log");
     return ending.exited ? ending.code : 128 + ending.code;
 }
 
@@ -258,7 +312,7 @@ void Suite::StartWineSession()
         const std::string log = work_ + "/wine.log";
         const pid_t pid =
             Spawn({"bash", build_.wine_run, build_.program},
-                  ChildEnvironment({{"DISPLAY", DisplayFor(96)}, {"QUILLOP_WINE_DIR", build_.wine_dir}}), log);
+                  ChildEnvironment(WineEnvironment()), log);
         const bool shown = [&] {
             XInputSession x(DisplayFor(96));
             return x.FindVisibleWindow(kWindowTitle, std::chrono::seconds(240)) != 0;
@@ -310,7 +364,8 @@ RunningProgram::RunningProgram(Suite& suite, int dpi) : suite_(suite)
     };
     std::vector<std::string> argv{suite.build().program};
     if (suite.Windows()) {
-        environment["QUILLOP_WINE_DIR"] = suite.build().wine_dir;
+        for (const auto& [name, value] : suite.WineEnvironment())
+            environment[name] = value;
         argv = {"bash", suite.build().wine_run, suite.build().program};
     }
     pid_ = Spawn(argv, ChildEnvironment(environment), work_ + "/output");
@@ -350,6 +405,37 @@ int RunningProgram::PagesOpened() const
     for (std::string line; std::getline(in, line);)
         ++lines;
     return lines;
+}
+
+bool RunningProgram::OpenerRunning() const
+{
+    const std::string opener = work_ + "/bin/xdg-open";
+    const std::string prefix = "WINEPREFIX=" + suite_.build().wine_dir + "/prefix";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // A process that has ended has an empty command line.
+        const std::string command = ReadFile(entry.path() / "cmdline");
+        if (command.find(opener) != std::string::npos)
+            return true;
+        if (suite_.Windows() && command.find("winebrowser") != std::string::npos &&
+            ReadFile(entry.path() / "environ").find(prefix + '\0') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool RunningProgram::WaitForOpenersToEnd(std::chrono::milliseconds timeout)
+{
+    const auto end = Clock::now() + timeout;
+    while (OpenerRunning()) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::string RunningProgram::Output() const { return ReadFile(work_ + "/output"); }

@@ -72,6 +72,10 @@ public:
     std::optional<Ending> WaitForEnd(std::chrono::milliseconds timeout);
     // The page requests the stand-in opener has recorded so far.
     int PagesOpened() const;
+    // Waits, at most `timeout`, until no request to open a page is still on
+    // its way (the stand-in opener, or under Wine the winebrowser handing the
+    // request on to it); false if one still is.
+    bool WaitForOpenersToEnd(std::chrono::milliseconds timeout);
     // The program's own output (stderr and stdout), for failure messages.
     std::string Output() const;
     // Ends the program outright (its process group; under Wine, the
@@ -79,6 +83,8 @@ public:
     void Kill();
 
 private:
+    bool OpenerRunning() const;
+
     Suite& suite_;
     std::string work_;
     std::string display_;
@@ -106,6 +112,8 @@ public:
     void PrepareResolution(int dpi);
     // Once, before the first start under Wine.
     void StartWineSession();
+    // What cmake/wine-run.sh is told for a run on the suite's display.
+    std::map<std::string, std::string> WineEnvironment();
     const std::string& Work() const { return work_; }
 
 private:

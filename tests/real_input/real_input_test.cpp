@@ -180,12 +180,16 @@ TEST_P(RealInput, Case)
 
     if (c.pages) {
         // Each request is a process of its own (under Wine, one more that
-        // hands it on): wait for the wanted number, then a while longer for
-        // any extra one to show up.
+        // hands it on). Once the program has handled every click (it answers
+        // a ping after them) every request it made has started; once those
+        // have ended, the count is final.
         const auto end = std::chrono::steady_clock::now() + 20s;
         while (person.Program().PagesOpened() < *c.pages && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(20ms);
-        std::this_thread::sleep_for(Suite::Get().Windows() ? 2500ms : 1500ms);
+        ASSERT_TRUE(person.X().Ping(person.MainWindow(), 10s))
+            << "the program did not answer a ping within 10 s of the last click; it " << person.State();
+        ASSERT_TRUE(person.Program().WaitForOpenersToEnd(20s))
+            << "a request to open the maker's page was still running 20 s after the last click";
         EXPECT_EQ(person.Program().PagesOpened(), *c.pages) << "requests to open the maker's page";
     }
     const std::optional<MemoIs>* memos[] = {&c.memo1, &c.memo2, &c.memo3};
