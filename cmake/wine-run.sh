@@ -127,6 +127,8 @@ keeper() {
   while :; do
     sleep 2 8>&- & wait $!   # a signal ends the wait at once, not after the sleep
     [ -z "$asked" ] && process_ended "$XVFB_PID" && end_session "Xvfb died"
+    # A display the caller named goes with the caller (a test's own X server).
+    [ -n "$asked" ] && ! xdpyinfo -display "$asked" >/dev/null 2>&1 && end_session "the display $asked went away"
     # Runs in progress hold users.lock shared; idle means none for a while.
     if flock -n -x 8; then
       now=$(date +%s)
