@@ -3,12 +3,13 @@
 # program needs, no test tools.
 #   tools/run.sh             the native Linux program, built in build/app
 #   tools/run.sh --windows   the 32-bit Windows program, built in build/app-win32, under Wine
+#   tools/run.sh --web       the page, built in build/app-web and served on 127.0.0.1 (no display needed)
 # The builds are the program alone (no tests, no benchmarks), in folders of
 # their own, so tools/test.sh's build/linux and build/win32 keep theirs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ "${1:-}" != --web ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Quillop is a desktop program and there is no display here (DISPLAY is not set)." >&2
   echo "Start it from a graphical session; to build and run the tests instead, use tools/test.sh." >&2
   exit 1
@@ -32,8 +33,28 @@ case "${1:-}" in
     # On the desktop's display: wine-run.sh takes an X server of its own unless told.
     QUILLOP_WINE_DISPLAY=${DISPLAY:-} exec cmake/wine-run.sh build/app-win32/ui/Quillop.exe
     ;;
+  --web)
+    tools/setup.sh web
+    cmake --preset web -B build/app-web "${program_only[@]}" >/dev/null
+    cmake --build build/app-web -j "$jobs"
+    port=${QUILLOP_WEB_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
+    address="http://127.0.0.1:$port/"
+    python3 -m http.server --bind 127.0.0.1 --directory build/app-web/site "$port" >/dev/null 2>&1 &
+    server=$!
+    trap 'kill "$server" 2>/dev/null' EXIT
+    for _ in $(seq 100); do
+      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+      kill -0 "$server" 2>/dev/null || { echo "The web server could not start on port $port." >&2; exit 1; }
+      sleep 0.1
+    done
+    echo "Quillop is served at $address (Ctrl+C stops it)"
+    if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && command -v xdg-open >/dev/null; then
+      xdg-open "$address" >/dev/null 2>&1 || true
+    fi
+    wait "$server"
+    ;;
   *)
-    echo "usage: tools/run.sh [--windows]" >&2
+    echo "usage: tools/run.sh [--windows|--web]" >&2
     exit 2
     ;;
 esac

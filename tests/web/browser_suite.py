@@ -10,7 +10,6 @@ inside the browser (Fetch), so nothing leaves the machine.
     browser_suite.py --list                       the cases' names
 """
 
-import base64
 import json
 import sys
 import time
@@ -48,9 +47,10 @@ class Page:
         self.browser, self.maker_url, self.scale = browser, maker_url, scale
         browser.send("Target.setDiscoverTargets", {"discover": True})
         # Browser-wide: the tabs the page opens are stopped here too.
-        browser.send("Fetch.enable", {"patterns": [{"urlPattern": maker_url + "*"}]})
+        browser.stop_requests(maker_url)
         self.tab = browser.new_tab()
         self.tab.send("Runtime.enable")
+        self.tab.send("Log.enable")  # where a broken Content-Security-Policy rule shows
         self.tab.emulate(width, height)
         if dark:
             self.tab.send("Emulation.setEmulatedMedia",
@@ -91,22 +91,26 @@ class Page:
             raise AssertionError(f"{memo} holds {self.value(memo)!r}, expected {expected!r}") from None
 
     def opened(self):
-        """The maker's page requests the browser stopped, each answered."""
-        paused = self.browser.events(lambda e: e.get("method") == "Fetch.requestPaused", take=True)
-        for event in paused:
-            self.browser.send("Fetch.fulfillRequest", {
-                "requestId": event["params"]["requestId"], "responseCode": 200,
-                "responseHeaders": [{"name": "Content-Type", "value": "text/html"}],
-                "body": base64.b64encode(b"<title>maker</title>").decode()})
-        # A tab's own requests (its icon) are not tabs.
-        self._opened = getattr(self, "_opened", []) + [
-            e["params"]["request"]["url"] for e in paused if e["params"].get("resourceType") == "Document"]
-        return self._opened
+        """The maker's page as tabs asked for it (not a tab's own requests,
+        such as its icon)."""
+        return [url for url, kind in list(self.browser.stopped_requests) if kind == "Document"]
+
+    def close_opened_tabs(self):
+        """Closes the tabs the page opened and brings its own to the front
+        again: input to a tab in the background waits for a frame it does
+        not draw."""
+        created = self.browser.events(lambda e: e.get("method") == "Target.targetCreated" and
+                                      e["params"]["targetInfo"].get("openerId") == self.tab.target, take=True)
+        for event in created:
+            self.browser.send("Target.closeTarget", {"targetId": event["params"]["targetInfo"]["targetId"]})
+        self.tab.send("Page.bringToFront")
 
     def page_errors(self):
         return [e for e in self.browser.events(
-            lambda e: e.get("method") == "Runtime.exceptionThrown" or
-            (e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] in ("error", "warning")))]
+            lambda e: e.get("sessionId") == self.tab.session and (
+                e.get("method") == "Runtime.exceptionThrown" or
+                (e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] in ("error", "warning")) or
+                (e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] in ("error", "warning"))))]
 
 
 def expect(condition, message):
@@ -195,6 +199,7 @@ def strip_opens_one_tab_per_click(page):
         cdp.wait_until(f"{what} on the strip opens {tabs} tab", lambda: len(page.opened()) >= total, 10)
         time.sleep(0.5)  # a second tab would be asked for at once
         expect_equal(len(page.opened()), total, f"tabs opened after {what}")
+        page.close_opened_tabs()
     expect(all(url.startswith(page.maker_url) for url in page.opened()), f"opened {page.opened()}")
     # Pressed on the strip, released off it: no click.
     x, y = page.centre("StaticText1")

@@ -196,7 +196,9 @@ class Browser:
         self._socket = None
         self._next_id = 0
         self._replies = {}
+        self._unanswered = set()
         self._events = []
+        self.stopped_requests = []
         self._lock = threading.Condition()
         try:
             port_file = os.path.join(self._profile, "DevToolsActivePort")
@@ -229,23 +231,53 @@ class Browser:
                     self._closed = True
                     self._lock.notify_all()
                 return
+            if message.get("method") == "Fetch.requestPaused":
+                self._answer_stopped_request(message["params"])
+                continue
             with self._lock:
                 if "id" in message:
-                    self._replies[message["id"]] = message
+                    if message["id"] not in self._unanswered:
+                        self._replies[message["id"]] = message
+                    self._unanswered.discard(message["id"])
                 else:
                     self._events.append(message)
                 self._lock.notify_all()
 
     _closed = False
 
-    def send(self, method, params=None, session=None, timeout=30.0):
+    def stop_requests(self, url_prefix):
+        """Every request for an address starting so, from any tab, is
+        answered inside the browser with an empty page and recorded in
+        stopped_requests (address, resource type): nothing goes out."""
+        self.stopped_requests = []
+        self.send("Fetch.enable", {"patterns": [{"urlPattern": url_prefix + "*"}]})
+
+    # From the reader thread, which cannot wait for its own answers: the
+    # request stays stopped until answered, and with it whatever the tab
+    # that asked is doing.
+    def _answer_stopped_request(self, params):
+        with self._lock:
+            self.stopped_requests.append((params["request"]["url"], params.get("resourceType")))
+            self._lock.notify_all()
+        self._post("Fetch.fulfillRequest", {
+            "requestId": params["requestId"], "responseCode": 200,
+            "responseHeaders": [{"name": "Content-Type", "value": "text/html"}],
+            "body": base64.b64encode(b"<!doctype html><title>stopped</title>").decode()}, answered=False)
+
+    def _post(self, method, params, session=None, answered=True):
         with self._lock:
             self._next_id += 1
             number = self._next_id
+            if not answered:
+                self._unanswered.add(number)
         message = {"id": number, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         self._socket.send(json.dumps(message))
+        return number
+
+    def send(self, method, params=None, session=None, timeout=30.0):
+        number = self._post(method, params, session)
         deadline = time.monotonic() + timeout
         with self._lock:
             while number not in self._replies:
