@@ -1,21 +1,65 @@
 #!/usr/bin/env bash
-# Fuzzes the layout reader for SECONDS (default 60), starting from the real
-# layout, and prints how far it got. A crash, hang, leak or unexpected
-# exception fails the run and leaves the input in the fuzz build folder.
-#   fuzz/run.sh [SECONDS] [BUILD_DIR]
+# Fuzzes for SECONDS each (default 60) and prints how far each got:
+#   layout_fuzzer         the whole layout reader, which builds the window's
+#                         widgets on Qt's offscreen platform, starting from
+#                         the real layout;
+#   layout_parser_fuzzer  the layout's parser and property reader alone, with
+#                         no window system, starting from the real layout's
+#                         form and controls, each on its own.
+# A crash, hang, leak or unexpected exception fails the run and leaves the
+# input in the fuzz build folder's findings/.
+#   fuzz/run.sh [SECONDS] [BUILD_DIR] [FUZZER...]     (default: both fuzzers)
+# QUILLOP_FUZZ_JOBS=N runs N processes per fuzzer (libFuzzer's -fork) on one
+# corpus, for long runs on all cores:
+#   QUILLOP_FUZZ_JOBS=$(nproc) fuzz/run.sh 3600 build/fuzz layout_parser_fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build/fuzz}
-
-corpus=$build/corpus
-mkdir -p "$corpus" "$build/findings"
-cp "$build/ui/U_Quillop.dfm" "$corpus/main-window.dfm"
+shift $(($# < 2 ? $# : 2))
+fuzzers=("$@")
+[ ${#fuzzers[@]} -gt 0 ] || fuzzers=(layout_fuzzer layout_parser_fuzzer)
+jobs=${QUILLOP_FUZZ_JOBS:-1}
 
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
-"$build/fuzz/layout_fuzzer" "$corpus" -dict=fuzz/layout.dict -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -artifact_prefix="$build/findings/" \
-  2>"$build/fuzz.log" || { tail -60 "$build/fuzz.log"; exit 1; }
-grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^#[0-9]+.*DONE' "$build/fuzz.log" | tail -3
-grep -E 'cov: [0-9]+' -o "$build/fuzz.log" | tail -1
+mkdir -p "$build/findings"
+
+# The real layout's form with its own properties, and each of its controls
+# as a layout of its own: short inputs that hold every construct.
+split_layout() { # LAYOUT DIR
+  awk -v dir="$2" '
+    /^  object / { name = $2; sub(/:$/, "", name); part = dir "/" name ".dfm"; inside = 1 }
+    inside { line = $0; sub(/^  /, "", line); print line > part
+             if ($0 == "  end") { close(part); inside = 0 }
+             next }
+    $0 != "end" { print > (dir "/form.dfm") }
+    END { print "end" > (dir "/form.dfm") }' "$1"
+}
+
+for fuzzer in "${fuzzers[@]}"; do
+  corpus=$build/corpus/$fuzzer
+  mkdir -p "$corpus"
+  case $fuzzer in
+    layout_fuzzer)
+      cp "$build/ui/U_Quillop.dfm" "$corpus/main-window.dfm"
+      options=(-max_len=16384 -timeout=10) ;;
+    layout_parser_fuzzer)
+      split_layout "$build/ui/U_Quillop.dfm" "$corpus"
+      # Longer inputs find nothing the short ones do not and halve the speed.
+      options=(-max_len=1024 -timeout=5) ;;
+    *) echo "fuzz/run.sh: no fuzzer named '$fuzzer'" >&2; exit 2 ;;
+  esac
+  [ "$jobs" -gt 1 ] && options+=(-fork="$jobs")
+  log=$build/$fuzzer.log
+  "$build/fuzz/$fuzzer" "$corpus" -dict=fuzz/layout.dict -max_total_time="$seconds" -rss_limit_mb=2048 \
+    "${options[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$fuzzer-" 2>"$log" ||
+    { tail -60 "$log"; exit 1; }
+  # The log read whole, then picked from; a fork run prints no final
+  # statistics, only its progress lines.
+  report=$(grep -E '^stat::|cov: [0-9]+' "$log" || true)
+  echo "$fuzzer:"
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' <<<"$report" || true
+  progress=$(grep -E 'cov: [0-9]+' <<<"$report" || true)
+  echo "${progress##*$'\n'}"
+done
