@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Checks that a release of the current commit can be rebuilt and trusted:
+#   1. two clones of HEAD at different paths, each released with
+#      tools/release.sh a minute or more apart, give the same files, byte for
+#      byte (the first difference is named when they do not); both
+#      SHA256SUMS files verify;
+#   2. the second build's MSI installed over the first's under Wine leaves
+#      one Quillop in Add/Remove Programs (packaging/check-msi.sh);
+#   3. a release made with a throwaway self-signed certificate signs
+#      Quillop.exe once: the zip's and the MSI's are the same file and
+#      osslsigncode verifies it against that certificate; without one, the
+#      release said in one line that it did not sign;
+#   4. Quillop.exe built with extra -DCMAKE_EXE_LINKER_FLAGS still imports
+#      only Windows' own DLLs.
+# rpmlint, lintian and the import check on the released Quillop.exe run in
+# each release (tools/package.sh).
+#   packaging/check-release.sh [WORK]      WORK defaults to build/check-release
+# Every step is bounded in time; what the check starts ends with it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+. tools/lib.sh
+work=$(realpath -m "${1:-build/check-release}")
+fail() { echo "check-release: $*" >&2; exit 1; }
+
+# A bounded step, in a process group of its own that goes with the check:
+# timeout signals its whole group when the time is up, and the check's
+# end (a failure, or its own kill by a signal) stops it.
+step() {
+  local seconds=$1 log=$2
+  shift 2
+  setpriv --pdeathsig TERM -- timeout --kill-after=10 "$seconds" "$@" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  kill_at_exit "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] && return 0
+  tail -n 30 "$log" >&2
+  [ "$status" = 124 ] && fail "$1 did not end within $seconds s (log $log)"
+  fail "$* failed with status $status (log $log)"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+first=$work/first/quillop
+second=$work/second/at/another/depth/q
+git clone -q --no-hardlinks "$root" "$first"
+git clone -q --no-hardlinks "$root" "$second"
+commit=$(git -C "$first" rev-parse HEAD)
+[ "$(git -C "$second" rev-parse HEAD)" = "$commit" ] || fail "the two clones are at different commits"
+echo "check-release: $commit in $first and $second"
+
+# SOURCE_DATE_EPOCH comes from the commit in each clone, as a releaser's does.
+unset SOURCE_DATE_EPOCH QUILLOP_SIGN_CERT QUILLOP_SIGN_KEY QUILLOP_SIGN_PASS
+started=$SECONDS
+step 900 "$work/first.log" "$first/tools/release.sh" "$first/dist"
+echo "check-release: first release made in $((SECONDS - started)) s"
+# A minute apart at least, so that any time stamp that is not the
+# commit's shows as a difference.
+while [ $((SECONDS - started)) -lt 61 ]; do sleep 1; done
+started_second=$SECONDS
+step 900 "$work/second.log" "$second/tools/release.sh" "$second/dist"
+echo "check-release: second release made in $((SECONDS - started_second)) s"
+
+# 1. The same files, byte for byte.
+names_first=$(cd "$first/dist" && ls) names_second=$(cd "$second/dist" && ls)
+[ "$names_first" = "$names_second" ] ||
+  fail "the releases hold different files: $(tr '\n' ' ' <<<"$names_first")and $(tr '\n' ' ' <<<"$names_second")"
+wanted=(quillop-1 quillop_ Quillop- SHA256SUMS)
+presets=$(cd "$first" && cmake --list-presets)
+grep -q '^ *"web" ' <<<"$presets" && wanted+=(quillop-web-)
+for artefact in "${wanted[@]}"; do
+  grep -q "^$artefact" <<<"$names_first" || fail "the release holds no $artefact* file: $names_first"
+done
+# Unpacks an artefact into a folder, as far as its kind allows: its
+# members, and for a package its metadata too.
+unpack() {
+  local file=$1 into=$2
+  mkdir -p "$into"
+  case "$file" in
+    *.deb) dpkg-deb -R "$file" "$into" ;;
+    *.rpm) rpm -qp --dump --info "$file" >"$into/rpm-header.txt"
+           (cd "$into" && rpm2cpio "$file" >payload.cpio && cpio -idm --quiet <payload.cpio && rm payload.cpio) ;;
+    *.zip) unzip -q "$file" -d "$into" && zipinfo -v "$file" >"$into/zip-entries.txt" ;;
+    *.tar.gz) tar -xzf "$file" -C "$into" && tar -tvzf "$file" >"$into/tar-entries.txt" ;;
+    *.msi) (cd "$into" && mkdir tables files && msidump -d tables "$file" >/dev/null && msiextract -C files "$file" >/dev/null) ;;
+    *) cp "$file" "$into/" ;;
+  esac
+}
+# Says where two builds of an artefact differ: the first differing byte,
+# and which members inside it.
+explain_difference() {
+  local name=$1 difference members
+  difference=$(cmp "$first/dist/$name" "$second/dist/$name" 2>&1) || true
+  echo "check-release: $name differs: $difference" >&2
+  unpack "$first/dist/$name" "$work/differ/first/$name" >/dev/null 2>&1 || true
+  unpack "$second/dist/$name" "$work/differ/second/$name" >/dev/null 2>&1 || true
+  members=$(cd "$work/differ" && diff -rq "first/$name" "second/$name" 2>&1) || true
+  [ -z "$members" ] || echo "check-release: inside $name: $members" >&2
+}
+differ=""
+for name in $names_first; do
+  cmp -s "$first/dist/$name" "$second/dist/$name" && continue
+  explain_difference "$name"
+  differ+=" $name"
+done
+[ -z "$differ" ] || fail "not reproducible:$differ (where each differs is above; both unpacked under $work/differ)"
+for dist in "$first/dist" "$second/dist"; do
+  sums=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1) || fail "SHA256SUMS does not verify in $dist: $sums"
+done
+skipped=$(grep -c '^signing: skipped' "$work/first.log" || true)
+[ "$skipped" = 1 ] || fail "a release without a certificate said 'signing: skipped' $skipped times, not once"
+echo "check-release: $(wc -w <<<"$names_first") files, identical: $(tr '\n' ' ' <<<"$names_first")"
+
+# 2. One build's MSI over the other's, under Wine.
+msi_first=$(ls "$first"/dist/Quillop-*.msi) msi_second=$(ls "$second"/dist/Quillop-*.msi)
+probe=$(ls "$first"/build/release-linux/x11_window_probe 2>/dev/null || true)
+if [ -z "$probe" ]; then
+  probe=$work/x11_window_probe
+  g++ -O1 -I. -o "$probe" tests/linux/x11_window_probe.cpp tests/linux/x11_windows.cpp -lX11
+fi
+step 300 "$work/msi.log" packaging/check-msi.sh "$msi_first" "$probe" "$work/msi-check" "$msi_second"
+cat "$work/msi.log"
+
+# 3. Signed with a throwaway certificate: the second clone again, into a
+# folder of its own (its builds are up to date; only the packages are made).
+certificate=$work/signing
+mkdir -p "$certificate"
+step 60 "$work/openssl.log" openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quillop release check" \
+  -keyout "$certificate/key.pem" -out "$certificate/cert.pem"
+export QUILLOP_SIGN_CERT=$certificate/cert.pem QUILLOP_SIGN_KEY=$certificate/key.pem
+step 600 "$work/signed.log" "$second/tools/release.sh" "$work/signed"
+unset QUILLOP_SIGN_CERT QUILLOP_SIGN_KEY
+signed_lines=$(grep -c '^signing: Quillop.exe signed' "$work/signed.log" || true)
+[ "$signed_lines" = 1 ] || fail "the release signed Quillop.exe $signed_lines times, not once (log $work/signed.log)"
+unpacked=$work/signed-contents
+mkdir -p "$unpacked/zip" "$unpacked/msi"
+unzip -q "$(ls "$work"/signed/Quillop-*-win32.zip)" -d "$unpacked/zip"
+(cd "$unpacked/msi" && msiextract "$(ls "$work"/signed/Quillop-*.msi)" >/dev/null)
+in_msi=$(find "$unpacked/msi" -name Quillop.exe)
+[ -n "$in_msi" ] || fail "the signed MSI holds no Quillop.exe"
+cmp "$unpacked/zip/Quillop.exe" "$in_msi" || fail "the signed zip and MSI hold different Quillop.exe"
+verified=$(osslsigncode verify -CAfile "$certificate/cert.pem" -in "$unpacked/zip/Quillop.exe" 2>&1) ||
+  fail "osslsigncode does not verify the signed Quillop.exe: $verified"
+cmp -s "$unpacked/zip/Quillop.exe" "$second/build/release-win32/package-files/Quillop.exe" ||
+  fail "the signed Quillop.exe is not the one the release staged"
+unzip -q -o "$(ls "$second"/dist/Quillop-*-win32.zip)" Quillop.exe -d "$unpacked/unsigned"
+if cmp -s "$unpacked/zip/Quillop.exe" "$unpacked/unsigned/Quillop.exe"; then
+  fail "the signed Quillop.exe is the same as the unsigned one"
+fi
+echo "check-release: signed once, the same Quillop.exe in the zip and the MSI, verified against the test certificate"
+
+# 4. A user's extra linker flags add to the toolchain's, which link the
+# runtime in statically.
+extra=$second/build/extra-linker-flags
+step 300 "$work/extra.log" cmake --preset win32 -S "$second" -B "$extra" -DQUILLOP_BUILD_TESTS=OFF \
+  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--gc-sections -Wl,-Map=$extra/Quillop.map"
+step 300 "$work/extra-build.log" cmake --build "$extra" --target Quillop -j "$(nproc)"
+[ -s "$extra/Quillop.map" ] || fail "the extra linker flag did not reach the link (no $extra/Quillop.map)"
+packaging/windows/check-imports.sh "$extra/ui/Quillop.exe"
+
+echo "check-release: passed in $SECONDS s"
