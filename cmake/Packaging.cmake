@@ -92,11 +92,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # The source release is `git archive` of the commit (tools/release.sh);
-# cpack's own source package, if someone makes one, holds what git tracks
-# and no build output.
+# cpack's own source package, if someone makes one, holds the checkout
+# without git's folder and the build output. The patterns are regular
+# expressions that cpack reads back from a file of its own: hence the
+# doubled backslashes, and the checkout's path (which may itself lie under
+# a build/ folder) escaped.
+string(REGEX REPLACE "([][.+*?^$()|])" "\\\\\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME quillop-${PROJECT_VERSION})
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/dist/")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_pattern}/\\\\.git/" "^${source_pattern}/build/" "^${source_pattern}/dist/")
 
 if(WIN32)
   # Windows readers want CRLF line breaks and a .txt name. Quillop.exe links
@@ -163,8 +167,9 @@ add_custom_target(quillop_documents ALL DEPENDS ${generated}/quillop.1.gz ${gene
 install(FILES ${generated}/quillop.1.gz DESTINATION share/man/man1)
 install(FILES ${generated}/changelog.gz ${generated}/copyright DESTINATION share/doc/quillop)
 
+# Both install under /usr, cpack's default for them; set for all
+# generators it would also put the source package's files under usr/.
 set(CPACK_GENERATOR DEB RPM)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(description "Quillop opens one window that poses two arithmetic puzzles and solves each
 of them by trying every candidate when its button is pressed: which
 two-digit Fahrenheit temperatures have reversed digits that give the
