@@ -513,8 +513,16 @@ testing::AssertionResult Person::ReadMemo(int memo, std::string& text)
         return testing::AssertionFailure() << "cannot read " << name << ": it is not on screen";
     const auto [x, y] = *point;
     x_.Click(window_, x, y);
+    // Each step handled before the next: the focus in the memo, then all of
+    // its text selected, then the copy.
+    if (!x_.Ping(window_, 10s))
+        return testing::AssertionFailure() << "the program did not answer a ping within 10 s of the click in "
+                                           << name << "; it " << State();
     x_.Tap(XK_Home, kControl);
     x_.Tap(XK_End, kControl | kShift);
+    if (!x_.Ping(window_, 10s))
+        return testing::AssertionFailure() << "the program did not answer a ping within 10 s of selecting " << name
+                                           << "'s text; it " << State();
     auto copied = x_.CopiedText([&] { x_.Tap(XK_c, kControl); }, 15s, [&] { return !program_.Running(); });
     if (!copied)
         return testing::AssertionFailure() << "Ctrl+C in " << name << " put nothing on the clipboard; the program "
