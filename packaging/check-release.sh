@@ -15,6 +15,8 @@
 # rpmlint, lintian and the import check on the released Quillop.exe run in
 # each release (tools/package.sh).
 #   packaging/check-release.sh [WORK]      WORK defaults to build/check-release
+# It checks the commit (HEAD), as a release holds it: what is not committed
+# is not in the clones.
 # Every step is bounded in time; what the check starts ends with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -110,6 +112,12 @@ for dist in "$first/dist" "$second/dist"; do
 done
 skipped=$(grep -c '^signing: skipped' "$work/first.log" || true)
 [ "$skipped" = 1 ] || fail "a release without a certificate said 'signing: skipped' $skipped times, not once"
+if grep -q '^quillop-web-' <<<"$names_first"; then
+  site=$(unzip -Z1 "$first"/dist/quillop-web-*.zip)
+  for page in index.html quillop.js quillop.wasm; do
+    grep -qx "$page" <<<"$site" || fail "the web zip holds no $page: $(tr '\n' ' ' <<<"$site")"
+  done
+fi
 echo "check-release: $(wc -w <<<"$names_first") files, identical: $(tr '\n' ' ' <<<"$names_first")"
 
 # 2. One build's MSI over the other's, under Wine.

@@ -44,6 +44,7 @@ tools/package.sh --out "$out" build/release-linux build/release-win32
 echo "== the browser build"
 presets=$(cmake --list-presets)
 if grep -q '^ *"web" ' <<<"$presets"; then
+  tools/setup.sh web
   web_build=build/release-web
   cmake --preset web -B "$web_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
   cmake --build "$web_build" -j "$(nproc)"
