@@ -133,17 +133,14 @@ double EmPixels(const TFont& font)
 
 // CSS's system colours, which follow the browser's colour scheme and
 // forced colours as the desktop's do their theme.
-const char* CssSystemColor(TColor color)
-{
-    switch (color) {
-    case clWindow: return "Canvas";
-    case clWindowText: return "CanvasText";
-    case clBtnFace: return "ButtonFace";
-    case clBtnText: return "ButtonText";
-    case clHotLight: return "LinkText";
-    default: return "CanvasText";
-    }
-}
+struct SystemColorName {
+    TColor color;
+    const char* css;
+};
+constexpr SystemColorName kSystemColors[] = {
+    {clWindow, "Canvas"},       {clWindowText, "CanvasText"}, {clBtnFace, "ButtonFace"},
+    {clBtnText, "ButtonText"}, {clHotLight, "LinkText"},
+};
 
 // A computed colour, "rgb(r, g, b)" or "rgba(r, g, b, a)": its first three
 // numbers, without their fractions.
@@ -188,7 +185,8 @@ void InitializeApplication()
     root["style"].set("colorScheme", val("light dark"));
     val body = web.document["body"];
     body["style"].set("margin", val("0"));
-    web.colorProbe = web.document.call<val>("createElement", val("span"));
+    // Out of the layout, its spans still have their computed styles.
+    web.colorProbe = web.document.call<val>("createElement", val("div"));
     web.colorProbe["style"].set("display", val("none"));
     body.call<void>("appendChild", web.colorProbe);
     val scheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
@@ -224,15 +222,29 @@ int ScreenPixelsPerInch() { return 96; }
 
 int MeasureTextHeight(const TFont& font) { return MeasureCell(font, EmPixels(font)); }
 
+// All of them read at once, in one style pass: the page asks for a few
+// dozen while it starts.
 TRgb SystemColor(TColor color)
 {
-    val probe = Web().colorProbe;
-    if (probe.isNull())
-        return color == clWindow || color == clBtnFace ? TRgb{255, 255, 255} : TRgb{0, 0, 0};
-    probe["style"].set("color", val(CssSystemColor(color)));
-    // A probe out of the layout still has its computed style.
-    val style = Web().window.call<val>("getComputedStyle", probe);
-    return ParseRgb(style["color"].as<std::string>());
+    WebState& web = Web();
+    if (web.systemColors.empty() && !web.colorProbe.isNull()) {
+        std::vector<val> probes;
+        for (const SystemColorName& name : kSystemColors) {
+            val probe = web.document.call<val>("createElement", val("span"));
+            probe["style"].set("color", val(name.css));
+            web.colorProbe.call<void>("appendChild", probe);
+            probes.push_back(probe);
+        }
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const std::string css = web.window.call<val>("getComputedStyle", probes[i])["color"].as<std::string>();
+            web.systemColors.push_back({kSystemColors[i].color, ParseRgb(css)});
+        }
+        web.colorProbe.set("textContent", val(""));
+    }
+    for (const auto& [system, rgb] : web.systemColors)
+        if (system == color)
+            return rgb;
+    return color == clWindow || color == clBtnFace ? TRgb{255, 255, 255} : TRgb{0, 0, 0};
 }
 
 int BorderHeight() { return 1; }

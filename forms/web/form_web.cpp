@@ -47,6 +47,7 @@ void ApplyFormColor(TForm& form)
 
 void ReapplyColors()
 {
+    Web().systemColors.clear();
     TForm* form = Web().mainForm;
     if (!form || !form->NativeWindow())
         return;

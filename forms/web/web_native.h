@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Forms.h"
@@ -33,7 +34,8 @@ struct WebState {
     val window = val::global("window");
     val document = val::global("document");
     val measuring = val::null(); // a canvas 2D context, for text heights
-    val colorProbe = val::null(); // an element whose computed colour names a system colour
+    val colorProbe = val::null(); // a hidden element, where system colours are computed
+    std::vector<std::pair<TColor, TRgb>> systemColors; // as read last; emptied when the scheme changes
     // What each DOM listener calls, by the slot it was registered with; an
     // empty function is a freed slot.
     std::vector<std::function<void(val event)>> listeners;

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""Quillop's page beside the same page written by hand, in one headless Chromium.
+
+    page_bench.py SITE [LOADS]      SITE: the built site (build/web/site); LOADS: per page, 30 if not given
+
+Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
+from navigation to Button1 answering a trusted click (the median of LOADS
+loads of each page, taken in turn, none from the cache). The time is the
+page's own clock (performance.now(), from the navigation's start) when a
+click, sent again and again from the moment of navigating, first puts
+the answers in Memo1 (recorded by the page itself, so the DevTools round
+trips do not count).
+"""
+
+import gzip
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+import cdp  # noqa: E402
+
+HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_written")
+BUTTON1 = (20 + 63 / 2, 115 + 21 / 2)  # its centre, in CSS pixels, on both pages
+
+
+def sizes(folder):
+    raw = packed = 0
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        raw += len(data)
+        packed += len(gzip.compress(data, 9, mtime=0))
+    return raw, packed
+
+
+# Put into every document before its own scripts: the page's clock when
+# an answer first goes into Memo1 (both pages append with setRangeText).
+RECORD_ANSWER = """
+(() => {
+  const setRangeText = HTMLTextAreaElement.prototype.setRangeText;
+  HTMLTextAreaElement.prototype.setRangeText = function (text, ...rest) {
+    if (this.id === "Memo1" && String(text).includes("F:61") && !window.answeredAt)
+      window.answeredAt = performance.now();
+    return setRangeText.call(this, text, ...rest);
+  };
+})();
+"""
+
+
+def first_answered_click(tab, url, timeout=20.0):
+    """Clicks Button1's place again and again from the navigation on, each
+    as soon as the browser has taken the last, until one is answered."""
+    tab.send("Page.navigate", {"url": url})
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        tab.mouse("mousePressed", *BUTTON1)
+        tab.mouse("mouseReleased", *BUTTON1)
+        try:
+            answered = tab.evaluate("location.href !== 'about:blank' && window.answeredAt")
+        except AssertionError:
+            answered = 0  # the old document went while we asked
+        if answered:
+            return answered
+    raise cdp.Timeout(f"within {timeout:g} s: a click on Button1 answered at {url}")
+
+
+def kib(n):
+    return f"{n / 1024:.1f} KiB"
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
+    times = {"quillop": [], "hand": []}
+    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
+        product = browser.send("Browser.getVersion")["product"]
+        tab = browser.new_tab()
+        tab.send("Page.enable")
+        tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_ANSWER})
+        tab.emulate(874, 549)
+        for _ in range(loads):
+            for name, server in (("quillop", quillop), ("hand", hand)):
+                tab.send("Page.navigate", {"url": "about:blank"})
+                tab.wait_for("about:blank", "location.href === 'about:blank'")
+                times[name].append(first_answered_click(tab, server.url))
+    q_raw, q_gz = sizes(site)
+    h_raw, h_gz = sizes(HAND_WRITTEN)
+    wasm = [n for n in os.listdir(site) if n.endswith(".wasm")][0]
+    with open(os.path.join(site, wasm), "rb") as f:
+        wasm_gz = len(gzip.compress(f.read(), 9, mtime=0))
+    q_ms, h_ms = statistics.median(times["quillop"]), statistics.median(times["hand"])
+    print(f"{product}, {loads} loads of each page in turn")
+    print()
+    print("| measurement | Quillop | hand-written page | Quillop ÷ hand-written |")
+    print("| --- | --- | --- | --- |")
+    print(f"| all files, raw | {kib(q_raw)} | {kib(h_raw)} | {q_raw / h_raw:.1f} |")
+    print(f"| all files, gzip -9 (goal: Quillop ≤ 64 KiB) | {kib(q_gz)} | {kib(h_gz)} | {q_gz / h_gz:.1f} |")
+    print(f"| of which the WebAssembly, gzip -9 | {kib(wasm_gz)} | | |")
+    print(f"| navigation to Button1 answering a trusted click, median of {loads} (goal: ≤ 1.5×) "
+          f"| {q_ms:.1f} ms | {h_ms:.1f} ms | {q_ms / h_ms:.2f} |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
