@@ -82,7 +82,7 @@ unpack() {
   case "$file" in
     *.deb) dpkg-deb -R "$file" "$into" ;;
     *.rpm) rpm -qp --dump --info "$file" >"$into/rpm-header.txt"
-           (cd "$into" && rpm2cpio "$file" >payload.cpio && cpio -idm --quiet <payload.cpio && rm payload.cpio) ;;
+           rpm2archive - <"$file" | tar -xzf - -C "$into" ;;
     *.zip) unzip -q "$file" -d "$into" && zipinfo -v "$file" >"$into/zip-entries.txt" ;;
     *.tar.gz) tar -xzf "$file" -C "$into" && tar -tvzf "$file" >"$into/tar-entries.txt" ;;
     *.msi) (cd "$into" && mkdir tables files && msidump -d tables "$file" >/dev/null && msiextract -C files "$file" >/dev/null) ;;
