@@ -75,6 +75,9 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
+        return 1
     times = {"quillop": [], "hand": []}
     with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
         product = browser.send("Browser.getVersion")["product"]
