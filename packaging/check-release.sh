@@ -46,10 +46,12 @@ rm -rf "$work"
 mkdir -p "$work"
 first=$work/first/quillop
 second=$work/second/at/another/depth/q
-git clone -q --no-hardlinks "$root" "$first"
-git clone -q --no-hardlinks "$root" "$second"
-commit=$(git -C "$first" rev-parse HEAD)
-[ "$(git -C "$second" rev-parse HEAD)" = "$commit" ] || fail "the two clones are at different commits"
+# Both at the commit HEAD names now, whatever is committed meanwhile.
+commit=$(git rev-parse HEAD)
+for clone in "$first" "$second"; do
+  git clone -q --no-hardlinks --no-checkout "$root" "$clone"
+  git -C "$clone" checkout -q --detach "$commit"
+done
 echo "check-release: $commit in $first and $second"
 
 # SOURCE_DATE_EPOCH comes from the commit in each clone, as a releaser's does.
