@@ -49,8 +49,8 @@ second=$work/second/at/another/depth/q
 # Both at the commit HEAD names now, whatever is committed meanwhile.
 commit=$(git rev-parse HEAD)
 for clone in "$first" "$second"; do
-  git clone -q --no-hardlinks --no-checkout "$root" "$clone"
-  git -C "$clone" checkout -q --detach "$commit"
+  timeout 120 git clone -q --no-hardlinks --no-checkout "$root" "$clone"
+  timeout 120 git -C "$clone" checkout -q --detach "$commit"
 done
 echo "check-release: $commit in $first and $second"
 
