@@ -21,8 +21,11 @@ namespace {
 void Dispatch(int slot, val event)
 {
     auto& listeners = Web().listeners;
-    if (slot >= 0 && static_cast<size_t>(slot) < listeners.size() && listeners[slot])
-        listeners[slot](event);
+    if (slot < 0 || static_cast<size_t>(slot) >= listeners.size() || !listeners[slot])
+        return;
+    // A copy: the handler may add listeners or forget its own.
+    const auto handler = listeners[slot];
+    handler(event);
 }
 
 } // namespace
@@ -30,23 +33,22 @@ void Dispatch(int slot, val event)
 // The page's side of a listener (listeners.js) calls back here.
 EMSCRIPTEN_BINDINGS(quillop_web) { emscripten::function("quillopDispatch", &Dispatch); }
 
+namespace {
+
+// Slots are never reused: a forgotten one may still have a listener on
+// the document or the window, which must find nothing there.
 int NewListener(TObject* sender, std::function<void(val event)> handler)
 {
     auto& listeners = Web().listeners;
-    size_t slot = 0;
-    while (slot < listeners.size() && listeners[slot])
-        ++slot;
-    auto guarded = [sender, handler = std::move(handler)](val event) {
+    listeners.emplace_back([sender, handler = std::move(handler)](val event) {
         CallFromWindowSystem(sender, [&] { handler(event); });
-    };
-    if (slot == listeners.size())
-        listeners.emplace_back(std::move(guarded));
-    else
-        listeners[slot] = std::move(guarded);
-    return static_cast<int>(slot);
+    });
+    return static_cast<int>(listeners.size() - 1);
 }
 
 val ListenerFunction(int slot) { return val::module_property("quillopListener")(slot); }
+
+} // namespace
 
 int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler)
 {

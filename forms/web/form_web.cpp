@@ -85,14 +85,12 @@ void FinishFormWindow(TForm& form)
         control->Native()->element["parentNode"].call<void>("appendChild", control->Native()->element);
     ApplyFormColor(form);
     Relayout(form);
-    Listen(Web().window, "resize", &form, [&form](val) {
-        if (form.NativeWindow())
-            Relayout(form);
-    });
+    form.NativeWindow()->resizeListener = Listen(Web().window, "resize", &form, [&form](val) { Relayout(form); });
 }
 
 void DestroyFormWindow(NativeForm* native)
 {
+    ForgetListener(native->resizeListener);
     native->client.call<void>("remove");
     if (Web().mainForm == native->form)
         Web().mainForm = nullptr;

@@ -21,6 +21,7 @@ struct NativeForm {
     val content; // the undocked controls, scrolling when the client is smaller
     bool shown = false;
     bool closed = false;
+    int resizeListener = -1;
 };
 
 struct NativeControl {
@@ -37,18 +38,15 @@ struct WebState {
     val colorProbe = val::null(); // a hidden element, where system colours are computed
     std::vector<std::pair<TColor, TRgb>> systemColors; // as read last; emptied when the scheme changes
     // What each DOM listener calls, by the slot it was registered with; an
-    // empty function is a freed slot.
+    // empty function is a forgotten one.
     std::vector<std::function<void(val event)>> listeners;
     TForm* mainForm = nullptr;
 };
 WebState& Web();
 
-// A slot whose handler runs guarded, as every entry from the window system
-// does, and the JavaScript function that calls it with its event.
-int NewListener(TObject* sender, std::function<void(val event)> handler);
-val ListenerFunction(int slot);
 // Calls `handler` with the event each time `target` fires `type`; returns
-// the listener's slot.
+// the listener's slot. The handler runs guarded, as every entry from the
+// window system does.
 int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler);
 void ForgetListener(int slot);
 
