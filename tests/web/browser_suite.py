@@ -43,7 +43,7 @@ CONTENT_REACH = (681, 398)  # the memos' right edge, Memo2's bottom
 class Page:
     """The loaded site in one tab of its own browser."""
 
-    def __init__(self, browser, site, maker_url, width=874, height=549, scale=None, dark=False):
+    def __init__(self, browser, site, maker_url, width=874, height=549, scale=None, media=()):
         self.browser, self.maker_url, self.scale = browser, maker_url, scale
         browser.send("Target.setDiscoverTargets", {"discover": True})
         # Browser-wide: the tabs the page opens are stopped here too.
@@ -52,9 +52,10 @@ class Page:
         self.tab.send("Runtime.enable")
         self.tab.send("Log.enable")  # where a broken Content-Security-Policy rule shows
         self.tab.emulate(width, height)
-        if dark:
+        self.media = dict(media)
+        if media:
             self.tab.send("Emulation.setEmulatedMedia",
-                          {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+                          {"features": [{"name": name, "value": value} for name, value in media]})
         self.tab.navigate(site.url)
         self.tab.wait_for("Button1 appears with the focus",
                           "document.activeElement && document.activeElement.id === 'Button1'", 20)
@@ -264,7 +265,7 @@ def memo3_edge(shot, scale):
     return (start + yellow[0] if yellow else None), set(row)
 
 
-def crisp_at_the_device_scale(page):
+def crisp(page):
     """Run in a browser whose screen has the device scale factor (Chromium's
     emulated factor resamples the page, blending every edge)."""
     scale = page.tab.evaluate("devicePixelRatio")
@@ -286,7 +287,8 @@ def crisp_at_the_device_scale(page):
     expect(blue > 100 * scale * scale, f"at {scale}: {blue} pure blue pixels in the strip's band")
 
 
-def dark_scheme_reads(page):
+def colours_read(page):
+    """Under the browser's dark scheme, and its forced colours."""
     colours = page.tab.evaluate("""['Button1', 'Memo1', 'Memo2', 'Memo3', 'StaticText1'].map(id => {
         const s = getComputedStyle(document.getElementById(id));
         return [id, s.color, s.backgroundColor]; })""")
@@ -303,14 +305,15 @@ def dark_scheme_reads(page):
         la, lb = sorted((luminance(a), luminance(b)), reverse=True)
         return (la + 0.05) / (lb + 0.05)
 
-    expect(luminance(rgb(body)) < 0.2, f"the page is dark under the dark scheme ({body})")
+    expect(luminance(rgb(body)) < 0.2, f"the page is dark under {page.media} ({body})")
     for name, text, background in colours:
         if background == "rgba(0, 0, 0, 0)":
             background = body
         r = ratio(rgb(text), rgb(background))
         expect(r >= 4.5, f"{name}: {text} on {background} reads at {r:.2f}:1, below 4.5:1")
-    memo3 = [c for c in colours if c[0] == "Memo3"][0]
-    expect_equal(memo3[2], "rgb(255, 255, 221)", "Memo3's own background under the dark scheme")
+    if "forced-colors" not in page.media:  # forced colours replace every colour of the page's
+        memo3 = [c for c in colours if c[0] == "Memo3"][0]
+        expect_equal(memo3[2], "rgb(255, 255, 221)", "Memo3's own background under the dark scheme")
 
 
 def accessible_tree(page):
@@ -342,8 +345,20 @@ def accessible_tree(page):
     expect_equal(props.get("url"), page.maker_url, "the strip's link address")
 
 
-CASES = {f.__name__ + (f"_{opts['scale']}".replace(".", "_") if "scale" in opts else ""): (f, opts)
-         for f, opts in [
+def case_name(function, options):
+    """The function's name, and what sets a row apart from the others of it."""
+    name = function.__name__
+    if "scale" in options:
+        name += f"_at_{options['scale']}".replace(".", "_")
+    for feature, value in options.get("media", []):
+        if feature == "forced-colors":
+            name += "_forced"
+        elif value == "dark":
+            name += "_dark"
+    return name
+
+
+CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (start_focus_return_and_space, {}),
     (both_buttons_answer_in_their_memos, {}),
     (repeated_presses_append_again, {}),
@@ -352,11 +367,12 @@ CASES = {f.__name__ + (f"_{opts['scale']}".replace(".", "_") if "scale" in opts 
     (strip_opens_one_tab_per_click, {}),
     (layout_at_the_scaling_rule, {}),
     (small_viewport_scrolls_with_the_strip_docked, {}),
-    (crisp_at_the_device_scale, {"scale": 1}),
-    (crisp_at_the_device_scale, {"scale": 1.25}),
-    (crisp_at_the_device_scale, {"scale": 1.5}),
-    (crisp_at_the_device_scale, {"scale": 2}),
-    (dark_scheme_reads, {"dark": True}),
+    (crisp, {"scale": 1}),
+    (crisp, {"scale": 1.25}),
+    (crisp, {"scale": 1.5}),
+    (crisp, {"scale": 2}),
+    (colours_read, {"media": [("prefers-color-scheme", "dark")]}),
+    (colours_read, {"media": [("forced-colors", "active"), ("prefers-color-scheme", "dark")]}),
     (accessible_tree, {}),
 ]}
 
