@@ -161,6 +161,27 @@ std::wstring ExecutablePath()
     }
 }
 
+// What an exception that nothing caught (one thrown through a window
+// procedure) leaves behind: its message on stderr, which a GUI program has
+// when started from a console or a test, then the end of the program. The
+// runtime's own handler would print a demangled type name and nothing else
+// of the message.
+[[noreturn]] void ReportUncaughtException()
+{
+    if (const std::exception_ptr error = std::current_exception()) {
+        std::fputs("Quillop: stopped by an uncaught exception", stderr);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::fputs(": ", stderr);
+            std::fputs(e.what(), stderr);
+        } catch (...) {
+        }
+        std::fputs("\n", stderr);
+    }
+    std::abort();
+}
+
 } // namespace
 
 HMODULE LoadSystemLibrary(const wchar_t* name)
@@ -321,6 +342,7 @@ int StartupShowCommand()
 
 void InitializeApplication()
 {
+    std::set_terminate(ReportUncaughtException);
     BackendState& s = State();
     if (s.classesRegistered)
         return;
@@ -406,24 +428,21 @@ void ShowErrorMessage(const std::string& message)
 
 } // namespace backend
 
-// Replaces libstdc++'s handler for an exception nothing caught: that one
-// prints a demangled type name to a console a GUI program does not have,
-// and its demangler is a fifth of the program's size. fputs, not fprintf:
-// MinGW's own printf, with its floating-point formatting, is another 28 KB.
-namespace __gnu_cxx {
-void __verbose_terminate_handler()
+// The C++ runtime names a demangler for its default terminate handler,
+// which InitializeApplication replaces, and nothing else in the program
+// demangles: defined here, before the runtime's library is searched, the
+// runtime's demangler and the printf it formats with are never linked
+// (72 KB of Quillop.exe). This answers as the ABI's __cxa_demangle does for
+// a name that is not a mangled one. It must stay visible to the linker when
+// the program is compiled as one unit (cmake/OneUnit.cmake).
+#define QUILLOP_LINKER_NAME(prefix, name) QUILLOP_LINKER_NAME_JOINED(prefix, name)
+#define QUILLOP_LINKER_NAME_JOINED(prefix, name) #prefix #name
+extern "C" char* NameNotDemangled(const char* mangled, char* buffer, std::size_t* length, int* status) __asm__(
+    QUILLOP_LINKER_NAME(__USER_LABEL_PREFIX__, __cxa_demangle));
+extern "C" __attribute__((externally_visible, used)) char* NameNotDemangled(const char*, char*, std::size_t*,
+                                                                           int* status)
 {
-    if (const std::exception_ptr error = std::current_exception()) {
-        std::fputs("Quillop: stopped by an uncaught exception", stderr);
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            std::fputs(": ", stderr);
-            std::fputs(e.what(), stderr);
-        } catch (...) {
-        }
-        std::fputs("\n", stderr);
-    }
-    std::abort();
+    if (status)
+        *status = -2;
+    return nullptr;
 }
-} // namespace __gnu_cxx
