@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QIcon>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QPalette>
@@ -18,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "forms/qt/color_scheme_qt.h"
 #include "forms/qt/qt_native.h"
 
 QFont ToQFont(const TFont& font)
@@ -223,6 +226,65 @@ private:
     static inline std::string display_;
 };
 
+// Qt gives a GNOME session its GTK platform theme, and GTK with it: three
+// times the start-up time and memory of the program (even with
+// QT_QPA_PLATFORMTHEME=gnome, which Qt tries before GTK's). Unless the user
+// named a Qt theme, the program takes Qt's own, and the desktop's light or
+// dark preference from the desktop portal, which GNOME runs.
+bool SetsTheDesktopThemeAside()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+        return false;
+    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
+}
+
+// The window icons, each read by Qt's own PNG reader: left to find the
+// format itself, Qt would load every image-format plugin it has (and
+// libjpeg with one) to ask each whether the file is its.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    // Picked by suffix: a name filter is compiled as a regular expression,
+    // which maps and runs PCRE2 (0.6 MB of the program's memory).
+    QDirIterator images(QStringLiteral(":/MAINICON"), QDir::Files, QDirIterator::Subdirectories);
+    while (images.hasNext()) {
+        const QString image = images.next();
+        if (!image.endsWith(QLatin1String(".png")))
+            continue;
+        QImageReader reader(image, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage pixels = reader.read();
+        if (!pixels.isNull())
+            icon.addPixmap(QPixmap::fromImage(pixels));
+    }
+    return icon;
+}
+
+// Once the main window has closed, the process ends at once, with the
+// status it would end with (0), instead of taking every widget, Qt and the
+// libraries down piece by piece, which nothing outside sees but the time it
+// takes. Unless the program owns the clipboard: Qt hands its contents to
+// the desktop's clipboard manager as the application object goes, so
+// nothing copied from a memo is lost. Sanitizer builds end the long way,
+// for their leak check.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+constexpr bool kLeakChecked = __has_feature(address_sanitizer) || __has_feature(leak_sanitizer);
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+void EndUnlessClipboardIsHeld()
+{
+    if (kLeakChecked)
+        return;
+    if (const QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && clipboard->ownsClipboard())
+        return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 } // namespace
 
 namespace backend {
@@ -272,20 +334,18 @@ void InitializeApplication()
                                       {"QT_SCALE_FACTOR", nullptr},
                                       {"QT_SCREEN_SCALE_FACTORS", nullptr},
                                       {"QT_AUTO_SCREEN_SCALE_FACTOR", nullptr}});
+    const bool portalColors = SetsTheDesktopThemeAside();
+    if (portalColors)
+        QGuiApplication::setDesktopSettingsAware(false);
     {
         const PlatformStartGuard guard;
         state.application = new GuardedApplication(*argc, argv);
     }
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLOP_APP_ID));
+    if (portalColors)
+        FollowPortalColorScheme();
     // The program's icon, where it has one (the tests have none).
-    QIcon icon;
-    // Picked by suffix: a name filter is compiled as a regular expression,
-    // which maps and runs PCRE2 (0.6 MB of the program's memory).
-    QDirIterator images(QStringLiteral(":/MAINICON"), QDir::Files, QDirIterator::Subdirectories);
-    while (images.hasNext())
-        if (const QString image = images.next(); image.endsWith(QLatin1String(".png")))
-            icon.addFile(image);
-    if (!icon.isNull())
+    if (const QIcon icon = WindowIcon(); !icon.isNull())
         QApplication::setWindowIcon(icon);
 }
 
@@ -300,6 +360,7 @@ void RunMessageLoop()
 {
     static EndRequests endRequests; // the running program's; tests that only show forms keep the defaults
     QApplication::exec();
+    EndUnlessClipboardIsHeld();
 }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }

@@ -1,0 +1,95 @@
+// Reads the colours a program's window shows on the X display, found by its
+// title:
+//   window_colors TITLE X,Y|X,Y,W,H...
+// prints one line per place, in the window's own pixels: a point's colour,
+// or an area's darkest and lightest colour (by luma), as #rrggbb. Exits 0
+// once read, 1 when no such window appeared within 20 seconds, 2 on misuse.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/linux/x11_windows.h"
+
+namespace {
+
+struct Rgb {
+    unsigned red, green, blue;
+    unsigned Luma() const { return 299 * red + 587 * green + 114 * blue; }
+};
+
+Rgb PixelAt(XImage* image, int x, int y)
+{
+    const unsigned long pixel = XGetPixel(image, x, y);
+    return {static_cast<unsigned>((pixel >> 16) & 0xff), static_cast<unsigned>((pixel >> 8) & 0xff),
+            static_cast<unsigned>(pixel & 0xff)};
+}
+
+void Print(const Rgb& c) { std::printf("#%02x%02x%02x", c.red, c.green, c.blue); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s TITLE X,Y|X,Y,W,H...\n", argv[0]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    const std::string title = argv[1];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    Window window = FindViewableWindow(display, DefaultRootWindow(display), title);
+    while (!window && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        window = FindViewableWindow(display, DefaultRootWindow(display), title);
+    }
+    if (!window) {
+        std::fprintf(stderr, "no mapped window titled '%s' appeared within 20 s\n", title.c_str());
+        return 1;
+    }
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "cannot read the window's pixels\n");
+        return 1;
+    }
+    int status = 0;
+    for (int i = 2; i < argc; ++i) {
+        int x = 0, y = 0, width = 1, height = 1;
+        const int fields = std::sscanf(argv[i], "%d,%d,%d,%d", &x, &y, &width, &height);
+        if ((fields != 2 && fields != 4) || x < 0 || y < 0 || width < 1 || height < 1 ||
+            x + width > attributes.width || y + height > attributes.height) {
+            std::fprintf(stderr, "'%s' is not a place inside the %dx%d window\n", argv[i], attributes.width,
+                         attributes.height);
+            status = 2;
+            break;
+        }
+        Rgb darkest = PixelAt(image, x, y), lightest = darkest;
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column) {
+                const Rgb c = PixelAt(image, column, row);
+                if (c.Luma() < darkest.Luma())
+                    darkest = c;
+                if (c.Luma() > lightest.Luma())
+                    lightest = c;
+            }
+        Print(darkest);
+        if (fields == 4) {
+            std::printf(" ");
+            Print(lightest);
+        }
+        std::printf("\n");
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return status;
+}
