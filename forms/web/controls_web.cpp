@@ -17,6 +17,13 @@ val ParentFor(const TForm& form, const TControl& control)
 
 val ElementOf(const TControl& control) { return control.Native() ? control.Native()->element : val::null(); }
 
+// A label's one line sits in the middle of its height.
+void CentreLabelLine(val element, const TControl& control)
+{
+    if (element["tagName"].as<std::string>() == "A")
+        element["style"].set("lineHeight", val(CssPixels(control.BoundsRect().Height)));
+}
+
 void PlaceElement(val element, const TControl& control)
 {
     const TRect& r = control.BoundsRect();
@@ -25,9 +32,7 @@ void PlaceElement(val element, const TControl& control)
     style.set("top", val(CssPixels(r.Top)));
     style.set("width", val(CssPixels(r.Width)));
     style.set("height", val(CssPixels(r.Height)));
-    // A label's one line sits in the middle of its height.
-    if (element["tagName"].as<std::string>() == "A")
-        style.set("lineHeight", val(CssPixels(r.Height)));
+    CentreLabelLine(element, control);
 }
 
 void ShowFont(val element, const TControl& control)
@@ -35,6 +40,7 @@ void ShowFont(val element, const TControl& control)
     const TFont& font = control.Font();
     val style = element["style"];
     style.set("font", val(CssFont(font)));
+    CentreLabelLine(element, control); // the font shorthand reset the line height
     std::string decoration;
     if (font.Style & fsUnderline)
         decoration += "underline ";
