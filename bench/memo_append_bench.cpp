@@ -1,5 +1,6 @@
 // The cost of one click, two answers appended, with the memo already holding
-// some number of lines: it must stay flat as the memo grows.
+// some number of lines: it grows with the logarithm of the memo's length
+// (Qt's text document is a balanced tree), not with the length.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -368,7 +368,14 @@ void AppendMemoText(TMemo& memo, const std::string& text)
     QTextCursor cursor(edit->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QString::fromStdString(text));
-    edit->setTextCursor(cursor); // drops any selection; the caret ends after the text
+    // A caret that was at the end, with nothing selected, moved on with the
+    // insertion: the second answer of a click, and every click after, need
+    // no caret move, the most costly part of an append.
+    const QTextCursor caret = edit->textCursor();
+    if (caret.hasSelection() || caret.position() != cursor.position())
+        edit->setTextCursor(cursor); // drops any selection; the caret ends after the text
+    else
+        edit->ensureCursorVisible();
 }
 
 bool MemoEndsWithLineBreak(const TMemo& memo)
