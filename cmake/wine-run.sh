@@ -58,7 +58,7 @@ ensure_prefix() {
 # The keeper's pid, if it runs; a zombie or a reused pid has another cmdline.
 keeper_pid() {
   local display pid
-  [ -f "$SESSION" ] && read -r display pid <"$SESSION" &&
+  [ -f "$SESSION" ] && read -r display pid _ <"$SESSION" &&
     grep -qa -- --keeper "/proc/$pid/cmdline" 2>/dev/null && echo "$pid"
 }
 
