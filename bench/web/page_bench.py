@@ -7,9 +7,9 @@ Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
 from navigation to Button1 answering a trusted click (the median of LOADS
 loads of each page, taken in turn, none from the cache). The time is the
 page's own clock (performance.now(), from the navigation's start) when a
-click, sent again and again from the moment of navigating, first puts
-the answers in Memo1 (recorded by the page itself, so the DevTools round
-trips do not count).
+click, sent every few milliseconds from the moment of navigating, first
+puts the answers in Memo1 (recorded by the page itself, so the DevTools
+round trips do not count).
 """
 
 import gzip
@@ -50,13 +50,21 @@ RECORD_ANSWER = """
 
 
 def first_answered_click(tab, url, timeout=20.0):
-    """Clicks Button1's place again and again from the navigation on, each
-    as soon as the browser has taken the last, until one is answered."""
+    """The page's clock when a trusted click on Button1 is first answered,
+    clicks following one another every few milliseconds from the navigation
+    on, as a hurried person's would; the page is asked whether one was
+    answered only every tenth of a second, so that the asking does not slow
+    its loading."""
     tab.send("Page.navigate", {"url": url})
     deadline = time.monotonic() + timeout
+    next_question = time.monotonic() + 0.1
     while time.monotonic() < deadline:
         tab.mouse("mousePressed", *BUTTON1)
         tab.mouse("mouseReleased", *BUTTON1)
+        time.sleep(0.005)
+        if time.monotonic() < next_question:
+            continue
+        next_question = time.monotonic() + 0.1
         try:
             answered = tab.evaluate("location.href !== 'about:blank' && window.answeredAt")
         except AssertionError:
@@ -81,15 +89,21 @@ def main(argv):
     times = {"quillop": [], "hand": []}
     with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
         product = browser.send("Browser.getVersion")["product"]
-        tab = browser.new_tab()
-        tab.send("Page.enable")
-        tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_ANSWER})
-        tab.emulate(874, 549)
         for _ in range(loads):
             for name, server in (("quillop", quillop), ("hand", hand)):
-                tab.send("Page.navigate", {"url": "about:blank"})
-                tab.wait_for("about:blank", "location.href === 'about:blank'")
-                times[name].append(first_answered_click(tab, server.url))
+                # A browser context of its own for every load, so a page
+                # finds nothing of an earlier load: no HTTP cache, and no
+                # script or WebAssembly compiled by a renderer before.
+                context = browser.send("Target.createBrowserContext")["browserContextId"]
+                try:
+                    tab = browser.new_tab(context=context)
+                    tab.send("Page.enable")
+                    tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_ANSWER})
+                    tab.emulate(874, 549)
+                    tab.wait_for("about:blank", "location.href === 'about:blank'")
+                    times[name].append(first_answered_click(tab, server.url))
+                finally:
+                    browser.send("Target.disposeBrowserContext", {"browserContextId": context})
     q_raw, q_gz = sizes(site)
     h_raw, h_gz = sizes(HAND_WRITTEN)
     wasm = [n for n in os.listdir(site) if n.endswith(".wasm")][0]

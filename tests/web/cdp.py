@@ -313,10 +313,10 @@ class Browser:
                 self._events = [event for event in self._events if event not in found]
             return found
 
-    def new_tab(self, width=None, height=None):
+    def new_tab(self, context=None):
         params = {"url": "about:blank"}
-        if width:
-            params.update(width=width, height=height)
+        if context:
+            params["browserContextId"] = context
         target = self.send("Target.createTarget", params)["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         return Tab(self, target, session)
