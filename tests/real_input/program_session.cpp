@@ -172,8 +172,20 @@ Ending RunCommand(const std::vector<std::string>& argv, const std::map<std::stri
                   const std::string& log)
 {
     const pid_t pid = Spawn(argv, ChildEnvironment(environment), log);
+    // Each command here (a registry change, ending a Wine session) takes
+    // seconds; one that hangs ends the run with its name instead.
+    const auto end = Clock::now() + std::chrono::minutes(2);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= end) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            std::string command;
+            for (const auto& a : argv)
+                command += (command.empty() ? "" : " ") + a;
+            throw std::runtime_error("'" + command + "' did not end within 2 minutes");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return FromStatus(status);
 }
@@ -236,7 +248,15 @@ VirtualScreen::VirtualScreen(int dpi) : dpi_(dpi)
 VirtualScreen::~VirtualScreen()
 {
     kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+        if (Clock::now() >= end) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 Suite& Suite::Get()
