@@ -111,6 +111,7 @@ wait_until() {
 }
 
 _lib_display_number_written() { grep -q $'^[0-9]\+$' "$1" 2>/dev/null; }
+_lib_display_number_written_or_ended() { _lib_display_number_written "$1" || process_ended "$2"; }
 _lib_display_takes_connections() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 
 start_xvfb() {
@@ -123,7 +124,10 @@ start_xvfb() {
     3>"$number_file" </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!
   kill_at_exit "$XVFB_PID"
-  if ! wait_until "$limit" "Xvfb to say which display it took" _lib_display_number_written "$number_file"; then
+  if ! wait_until "$limit" "Xvfb to say which display it took" \
+         _lib_display_number_written_or_ended "$number_file" "$XVFB_PID" ||
+     ! _lib_display_number_written "$number_file"; then
+    echo "Xvfb did not start" >&2
     rm -f "$number_file"
     return 1
   fi
