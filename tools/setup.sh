@@ -28,12 +28,16 @@ windows=("${native[@]}" "${windows_run[@]}" icewm)
 # the checkers; an X display and a window probe for starting what the
 # packages installed; wixl for the Windows installer.
 # rpm and rpmlint for the RPM package; osslsigncode, zip and unzip for the
-# Windows archive and its signature.
+# Windows archive and its signature; llvm's strip, which keeps the resources
+# read-only and stamps no time; openssl for the release check's throwaway
+# signing certificate.
 package=("${run[@]}" "${windows_run[@]}" dpkg-dev libx11-dev xvfb xauth x11-utils xdotool
-         lintian appstream desktop-file-utils wixl msitools rpm rpmlint osslsigncode zip unzip)
+         lintian appstream desktop-file-utils wixl msitools rpm rpmlint osslsigncode zip unzip
+         llvm openssl)
 # The browser build: the Emscripten compiler, Node.js and a headless
-# Chromium driven over its DevTools socket for the tests, zip for the bundle.
-web=(emscripten nodejs chromium python3-websocket zip)
+# Chromium driven over its DevTools socket for the tests, zip for the bundle;
+# the page's Arial is Liberation Sans there, as on the desktop.
+web=(emscripten nodejs chromium python3-websocket zip fonts-liberation2)
 
 packages=()
 i386=false
