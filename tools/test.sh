@@ -20,6 +20,13 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-60}"
 
+# The browser build: the neutral units under node, the page in headless
+# Chromium driven with trusted input over the DevTools protocol.
+tools/setup.sh web
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
+
 # The Windows program, cross-built; cmake/wine-run.sh runs its tests under Wine.
 tools/setup.sh windows
 cmake --preset win32
@@ -29,6 +36,10 @@ cmake --build --preset win32 -j "$jobs"
 # desktop-file-validate and appstreamcli; under CI the .deb and the MSI (under
 # Wine) are also installed, the installed program started, and removed again.
 tools/package.sh $([ "${CI:-}" = true ] && echo --install)
+# Under CI, a release rebuilt from two clones at different paths, a minute
+# apart, is the same byte for byte; one's MSI over the other's leaves one
+# program; signing and the static runtime are checked (about 2 minutes).
+if [ "${CI:-}" = true ]; then packaging/check-release.sh; fi
 
 ctest --preset win32 -j "$jobs"
 # The real Windows program under Wine, driven with real X input and close
