@@ -11,7 +11,8 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+// Visible to the C runtime, which calls it, when compiled as the whole program.
+__attribute__((externally_visible)) int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Every measurement in one run, printed as one Markdown table: the searches,
 # one click into a memo at growing sizes, and, for both builds, a click end
-# to end, start-up time, peak memory, executable size and (Linux) the
-# instructions executed from start to close of Quillop beside
-# the same window written by hand (bench/same_controls_*.cpp) and the least
-# program (bench/minimal_qt.cpp, bench/least_win32.cpp), with Quillop's
-# ratio to each. The programs of one build are started in turn in one run.
+# to end, start-up to the window mapped and to its first whole paint, peak
+# memory, the close request to the process's end, executable size and
+# (Linux) the instructions executed from start to close, on a bare X
+# session and (Linux) on a GNOME one, of Quillop beside the same window
+# written by hand (bench/same_controls_*.cpp) and the least program
+# (bench/minimal_qt.cpp, bench/least_win32.cpp), with Quillop's ratio to
+# each, and Quillop on GNOME against Quillop on the bare session. The
+# programs of one build are started in turn in one run.
 # Expects the linux preset to be built (tools/test.sh does that); builds what
 # the Windows part needs itself.
 #   bench/run_all.sh [RUNS]     RUNS start-ups of each program (default 60: with
@@ -16,8 +19,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-60}
 linux=${QUILLOP_LINUX_BUILD:-build/linux}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. tools/lib.sh
+make_temp_dir work
 
 # Google Benchmark's CSV: name,iterations,real_time,cpu_time,time_unit,...
 bench_csv() { "$@" --benchmark_format=csv 2>/dev/null | awk -F, 'NR > 1 && $1 != "" { gsub(/"/, "", $1); print $1, $3, $5 }'; }
@@ -53,31 +56,68 @@ done <"$work/searches"
 printf '| one Button1 click into Memo1 holding 10 / 1,000 / 100,000 lines (Qt, in the process) | %s µs | | | | |\n' \
   "$(awk '{ printf "%s%.0f", (NR > 1 ? " / " : ""), $2 }' "$work/append")"
 
-# Each platform's rows.
-platform_rows() { # title file quillop_name same_name least_name sizes_file
-  local title=$1 file=$2 q=$3 s=$4 l=$5 sizes=$6
-  local qc sc
-  qc=$(field click "$q" 3 "$file"); sc=$(field click "$s" 3 "$file")
-  printf '| one click on Button1 until Memo1 shows the answers, %s | %s ms | %s ms | | %s | |\n' "$title" "$qc" "$sc" "$(ratio "$qc" "$sc")"
-  local qm sm lm
-  qm=$(field start "$q" 3 "$file"); sm=$(field start "$s" 3 "$file"); lm=$(field start "$l" 3 "$file")
-  printf '| start-up to the window mapped, %s (median of %s) | %s ms | %s ms | %s ms | %s | %s |\n' "$title" "$runs" \
-    "$qm" "$sm" "$lm" "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"
-  qm=$(field instructions "$q" 3 "$file"); sm=$(field instructions "$s" 3 "$file"); lm=$(field instructions "$l" 3 "$file")
-  if [ -n "$qm" ]; then # Linux only: under Wine, callgrind would mostly count Wine
-    printf '| instructions from exec to the end after a close request, %s (callgrind) | %s M | %s M | %s M | %s | %s |\n' \
-      "$title" "$(millions "$qm")" "$(millions "$sm")" "$(millions "$lm")" "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"
-  fi
-  qm=$(field start "$q" 4 "$file"); sm=$(field start "$s" 4 "$file"); lm=$(field start "$l" 4 "$file")
-  printf '| peak memory, %s (median) | %s MiB | %s MiB | %s MiB | %s | %s |\n' "$title" "$(mib "$qm")" "$(mib "$sm")" \
-    "$(mib "$lm")" "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"
-  qm=$(field size "$q" 3 "$sizes"); sm=$(field size "$s" 3 "$sizes"); lm=$(field size "$l" 3 "$sizes")
-  printf '| executable, stripped, %s | %s KiB | %s KiB | %s KiB | %s | %s |\n' "$title" "$qm" "$sm" "$lm" \
-    "$(ratio "$qm" "$sm")" "$(ratio "$qm" "$lm")"
+# A row of the three programs' values and Quillop's ratios:
+# row TITLE UNIT Q S L [FORMAT]
+row() {
+  local title=$1 unit=$2 q=$3 s=$4 l=$5
+  local show_l=${l:+$l $unit}
+  printf '| %s | %s %s | %s %s | %s | %s | %s |\n' "$title" "$q" "$unit" "$s" "$unit" "$show_l" "$(ratio "$q" "$s")" \
+    "$(ratio "$q" "$l")"
 }
-platform_rows "Linux (Qt 6)" "$work/linux" Quillop same_controls minimal "$work/linux_sizes"
-# Windows sizes in KiB, like Linux's.
-awk '$1 == "size" { printf "size %s %d\n", $2, $3 / 1024 }' "$work/win32" >"$work/win32_sizes"
-platform_rows "Windows under warm Wine" "$work/win32" Quillop same_controls_win32 least_win32 "$work/win32_sizes"
+# start lines: "start [SESSION] NAME MAP PAINT PEAK CLOSE"; for Windows there
+# is no session field.
+start_field() { # file session-or-empty name n (1 map, 2 paint, 3 peak, 4 close)
+  awk -v s="$2" -v name="$3" -v n="$4" '$1 == "start" && (s == "" ? $2 == name && NF == 6 : $2 == s && $3 == name) {
+    print (s == "" ? $(2 + n) : $(3 + n)) }' "$1"
+}
+linux_rows() {
+  local f=$work/linux s n value q sm lm
+  q=$(field click Quillop 3 "$f"); sm=$(field click same_controls 3 "$f")
+  row "one click on Button1 until Memo1 shows the answers, Linux (Qt 6)" ms "$q" "$sm" ""
+  for s in x11 gnome; do
+    local session="bare X session"; [ "$s" = gnome ] && session="GNOME session"
+    for n in 1 2; do
+      local what="window mapped"; [ "$n" = 2 ] && what="first whole paint"
+      [ "$s" = gnome ] && [ "$n" = 1 ] && continue
+      row "start-up to the $what, Linux (Qt 6), $session (median of $runs)" ms "$(start_field "$f" $s Quillop $n)" \
+        "$(start_field "$f" $s same_controls $n)" "$(start_field "$f" $s minimal $n)"
+    done
+    q=$(awk -v s=$s '$1 == "instructions" && $2 == s && $3 == "Quillop" { print $4 }' "$f")
+    sm=$(awk -v s=$s '$1 == "instructions" && $2 == s && $3 == "same_controls" { print $4 }' "$f")
+    lm=$(awk -v s=$s '$1 == "instructions" && $2 == s && $3 == "minimal" { print $4 }' "$f")
+    row "instructions from exec to the end after a close request, Linux (Qt 6), $session (callgrind)" M \
+      "$(millions "$q")" "$(millions "$sm")" "$(millions "$lm")"
+    row "peak memory, Linux (Qt 6), $session (median)" MiB "$(mib "$(start_field "$f" $s Quillop 3)")" \
+      "$(mib "$(start_field "$f" $s same_controls 3)")" "$(mib "$(start_field "$f" $s minimal 3)")"
+  done
+  row "close request to the process's end, Linux (Qt 6), bare X session (median)" ms \
+    "$(start_field "$f" x11 Quillop 4)" "$(start_field "$f" x11 same_controls 4)" "$(start_field "$f" x11 minimal 4)"
+  row "executable, stripped, Linux (Qt 6)" KiB "$(field size Quillop 3 "$work/linux_sizes")" \
+    "$(field size same_controls 3 "$work/linux_sizes")" "$(field size minimal 3 "$work/linux_sizes")"
+}
+windows_rows() {
+  local f=$work/win32 title="Windows under warm Wine"
+  row "one click on Button1 until Memo1 shows the answers, $title" ms "$(field click Quillop 3 "$f")" \
+    "$(field click same_controls_win32 3 "$f")" ""
+  row "start-up to the window mapped, $title (median of $runs)" ms "$(start_field "$f" "" Quillop 1)" \
+    "$(start_field "$f" "" same_controls_win32 1)" "$(start_field "$f" "" least_win32 1)"
+  row "start-up to the first whole paint, $title (median of $runs)" ms "$(start_field "$f" "" Quillop 2)" \
+    "$(start_field "$f" "" same_controls_win32 2)" "$(start_field "$f" "" least_win32 2)"
+  row "peak memory, $title (median)" MiB "$(mib "$(start_field "$f" "" Quillop 3)")" \
+    "$(mib "$(start_field "$f" "" same_controls_win32 3)")" "$(mib "$(start_field "$f" "" least_win32 3)")"
+  row "close request to the process's end, $title (median)" ms "$(start_field "$f" "" Quillop 4)" \
+    "$(start_field "$f" "" same_controls_win32 4)" "$(start_field "$f" "" least_win32 4)"
+  row "executable, stripped, $title" B "$(field size Quillop 3 "$f")" "$(field size same_controls_win32 3 "$f")" \
+    "$(field size least_win32 3 "$f")"
+}
+linux_rows
+windows_rows
+echo
+f=$work/linux
+printf 'Quillop on a GNOME session ÷ on a bare X session: first whole paint %s, peak memory %s, instructions %s\n' \
+  "$(ratio "$(start_field "$f" gnome Quillop 2)" "$(start_field "$f" x11 Quillop 2)")" \
+  "$(ratio "$(start_field "$f" gnome Quillop 3)" "$(start_field "$f" x11 Quillop 3)")" \
+  "$(ratio "$(awk '$1 == "instructions" && $2 == "gnome" && $3 == "Quillop" { print $4 }' "$f")" \
+           "$(awk '$1 == "instructions" && $2 == "x11" && $3 == "Quillop" { print $4 }' "$f")")"
 echo
 sed -n '/^10,000 clicks/,$p' "$work/win32"

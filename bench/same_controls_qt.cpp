@@ -3,11 +3,17 @@
 // and docked strip, scaled to the screen by the same rule, the memos'
 // lines one text height apart, and the same two searches behind the
 // buttons. Built as the program is (bench/CMakeLists.txt), with the same
-// window icons; bench/startup_linux.sh measures Quillop against it: what
-// Quillop spends beyond this is the layer's.
+// window icons read the same way, the same GNOME theme and portal
+// colours, the same early end; bench/startup_linux.sh measures Quillop
+// against it: what Quillop spends beyond this is the layer's.
 #include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFontMetricsF>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
@@ -19,6 +25,7 @@
 #include <QTextBlock>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -209,7 +216,11 @@ private:
         QTextCursor cursor(memo->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(line + QLatin1Char('\n'));
-        memo->setTextCursor(cursor);
+        const QTextCursor caret = memo->textCursor();
+        if (caret.hasSelection() || caret.position() != cursor.position())
+            memo->setTextCursor(cursor);
+        else
+            memo->ensureCursorVisible();
     }
 
     void SearchReversedTemperatures()
@@ -239,16 +250,47 @@ private:
 
 } // namespace
 
+// GNOME's dark preference from its portal, without Qt's GTK theme.
+void ReadPortalColorScheme()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("ReadOne"));
+    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 250);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
+    QVariant value = reply.arguments().constFirst();
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    if (value.toUInt() == 1)
+        QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+}
+
 int main(int argc, char** argv)
 {
     // The window scales itself; Qt must not scale it again.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    const bool gnome = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") &&
+                       qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
+    if (gnome)
+        QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(argc, argv);
+    if (gnome)
+        ReadPortalColorScheme();
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/MAINICON/%1/quillop.png").arg(size));
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/MAINICON/%1/quillop.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     QApplication::setWindowIcon(icon);
     Window window;
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    if (!QGuiApplication::clipboard()->ownsClipboard()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -150,7 +150,8 @@ HWND Child(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exS
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+// Visible to the C runtime, which calls it, when compiled as the whole program.
+__attribute__((externally_visible)) int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
 {
     WNDCLASSW wc{};
     wc.style = CS_DBLCLKS;

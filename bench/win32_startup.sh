@@ -1,38 +1,30 @@
 #!/usr/bin/env bash
 # Quillop.exe beside the same window written directly against Win32
 # (bench/same_controls_win32.cpp, with Quillop.exe's resources) and the
-# least Win32 program (bench/least_win32.cpp), all built with Quillop.exe's
-# compiler, linker and flags and stripped, as the zip and the installer ship
-# Quillop.exe. Under a warm Wine, started in turn in one run: the time from
-# exec to the window mapped and the peak memory (medians); then the time
-# from a click on Button1 until Memo1 shows the answers; then that 10,000
-# clicks per button keep all 20,000 lines.
+# least Win32 program (bench/least_win32.cpp), all built by CMake with
+# Quillop.exe's compiler, options and linker (bench/CMakeLists.txt) and
+# stripped, as the zip and the installer ship Quillop.exe. Under a warm
+# Wine, started in turn in one run: the time from exec to the window mapped
+# and to its first whole paint, the peak memory and the time from the close
+# request to the process's end (medians); then the time from a click on
+# Button1 until Memo1 shows the answers; then that 10,000 clicks per button
+# keep all 20,000 lines.
 #   bench/win32_startup.sh [RUNS] [CLICK_RUNS]
 # in the build folder build/win32, or QUILLOP_WIN32_BUILD.
-# Prints "size NAME BYTES", "start NAME MAP_MS PEAK_KIB" and "click NAME MS"
-# lines.
+# Prints "size NAME BYTES", "start NAME MAP_MS PAINT_MS PEAK_KIB CLOSE_MS"
+# and "click NAME MS" lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 click_runs=${2:-6} # starts per program, five clicks each
 build=${QUILLOP_WIN32_BUILD:-build/win32}
-out=$build/bench
-mkdir -p "$out"
+mkdir -p "$build/bench"
+out=$(cd "$build/bench" && pwd)
 
-cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" --target Quillop window_test >/dev/null
-# The same compiler, linker and flags as Quillop.exe (cmake/mingw-w64-i686.cmake,
-# ui/CMakeLists.txt).
-cc=(i686-w64-mingw32-g++-win32 -specs=cmake/mingw-w64-lld.specs -fno-use-linker-plugin -Os -ffunction-sections
-    -fdata-sections -static -static-libgcc -static-libstdc++ -mwindows -Wl,--gc-sections
-    -Wl,--major-os-version,6 -Wl,--minor-os-version,1 -Wl,--major-subsystem-version,6
-    -Wl,--minor-subsystem-version,1)
-"${cc[@]}" bench/least_win32.cpp -o "$out/least_win32.exe"
-# Quillop.exe's icon, manifest and version information, from its build.
-i686-w64-mingw32-windres -I "$build/ui" -I ui -O coff -i ui/Quillop.rc -o "$out/Quillop.res"
-"${cc[@]}" bench/same_controls_win32.cpp "$out/Quillop.res" -o "$out/same_controls_win32.exe"
+cmake --preset win32 -B "$build" -DQUILLOP_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target Quillop least_win32 same_controls_win32 window_test >/dev/null
 for name in Quillop least_win32 same_controls_win32; do
-  exe=$out/$name.exe
+  exe=$build/bench/$name.exe
   [ "$name" = Quillop ] && exe=$build/ui/Quillop.exe
   i686-w64-mingw32-strip -o "$out/$name.stripped.exe" "$exe"
   echo "size $name $(stat -c %s "$out/$name.stripped.exe")"
@@ -43,29 +35,25 @@ bench=$out/window_bench
 
 # A prefix of our own (copied from the tests' one when there is one) and an
 # X server of our own, so nothing else's windows are in the way.
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=$PWD/$out/prefix
+. tools/lib.sh
+wine_environment
+export WINEPREFIX=$out/prefix
 if [ ! -d "$WINEPREFIX" ]; then
   if [ -d "$build/wine/prefix" ]; then
     cp -a "$build/wine/prefix" "$WINEPREFIX"
   else
-    # Its server must be gone before ours starts below.
-    (unset DISPLAY; wine wineboot.exe --init && wineserver -w) </dev/null >/dev/null 2>&1
+    make_temp_dir boot
+    wine_make_prefix "$WINEPREFIX" "$boot/wineboot.log" || { cat "$boot/wineboot.log"; exit 1; }
   fi
 fi
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-trap 'wineserver -k >/dev/null 2>&1; kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+make_temp_dir work
+start_xvfb -screen 0 1280x1024x24 -dpi 96
+on_exit "wineserver -k >/dev/null 2>&1"
 wineserver -p   # warm: the server stays between runs
-wine cmd /c exit >/dev/null 2>&1 || true
+timeout 120 wine cmd /c exit >/dev/null 2>&1 || true
 # Managed windows, as on a desktop, even in a copy of the tests' prefix
 # (cmake/wine-run.sh makes those unmanaged on its own Xvfb).
-wine reg.exe delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
-
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
+timeout 60 wine reg.exe delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
 
 programs=("Quillop|Quillop - \"Quillop\""
           "same_controls_win32|Same controls - \"Quillop\""
@@ -83,7 +71,9 @@ for _ in $(seq "$runs"); do
 done
 for entry in "${programs[@]}"; do
   IFS='|' read -r name title <<<"$entry"
-  echo "start $name $(cut -d' ' -f1 "$work/$name" | median) $(cut -d' ' -f2 "$work/$name" | median)"
+  file=$work/$name
+  echo "start $name $(cut -d' ' -f1 "$file" | median) $(cut -d' ' -f2 "$file" | median)" \
+    "$(cut -d' ' -f3 "$file" | median) $(cut -d' ' -f4 "$file" | median)"
 done
 
 # Button1 and Memo1 at 96 pixels per inch, in the client area, which is
@@ -92,7 +82,7 @@ for name in Quillop same_controls_win32; do : >"$work/$name.clicks"; done
 for _ in $(seq "$click_runs"); do
   for entry in "${programs[@]:0:2}"; do
     IFS='|' read -r name title <<<"$entry"
-    "$bench" --clicks 5 51,125 101,115,580,102 "$title" -- wine "$out/$name.stripped.exe" | cut -d' ' -f3- |
+    "$bench" --clicks 5 51,125 101,115,580,102 "$title" -- wine "$out/$name.stripped.exe" | cut -d' ' -f5- |
       tr ' ' '\n' >>"$work/$name.clicks"
   done
 done
@@ -102,4 +92,5 @@ done
 
 echo
 echo "10,000 clicks per button, every line kept in order:"
-wine "$build/tests/window_test.exe" --gtest_filter="*TenThousandClicks*" 2>&1 | grep -E "^\[ +(OK|FAILED) "
+result=$(timeout 600 wine "$build/tests/window_test.exe" --gtest_filter="*TenThousandClicks*" 2>&1 || true)
+grep -E "^\[ +(OK|FAILED) " <<<"$result" || echo "no result: $result"

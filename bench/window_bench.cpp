@@ -1,15 +1,18 @@
 // Starts a program on the X display and measures it as a person meets it:
-// the time from exec to its window being mapped; optionally, for each of N
-// clicks at one point of the window, the time from the button's release
-// until a watched area of the window shows a change; then it closes the
-// window as a window manager would and reports the program's peak memory.
-// Works alike for the Qt build and for Wine's windows, which are X windows.
+// the time from exec to its window being mapped, and to the first paint of
+// the whole window (the first moment its pixels are those it keeps, every
+// control drawn); optionally, for each of N clicks at one point of the
+// window, the time from the button's release until a watched area of the
+// window shows a change; then it closes the window as a window manager
+// would and reports the time from that close request until the process
+// ended, and its peak memory. Works alike for the Qt build and for Wine's
+// windows, which are X windows.
 //   window_bench [--clicks N X,Y AX,AY,AW,AH] TITLE -- PROGRAM [ARGUMENTS...]
 // X,Y and the area are in the window's own pixels (its client area, where
 // no window manager frames it). Prints one line:
-//   MAP_MS PEAK_RSS_KIB [CLICK_MS ...]
-// and exits 0; 1 when the window did not appear, a click showed nothing or
-// the program did not end.
+//   MAP_MS PAINT_MS PEAK_RSS_KIB CLOSE_MS [CLICK_MS ...]
+// and exits 0; 1 when the window did not appear or settle, a click showed
+// nothing or the program did not end.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -27,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,6 +76,46 @@ std::vector<char> Pixels(Display* display, Window window, const Area& area)
     std::vector<char> pixels(image->data, image->data + static_cast<size_t>(image->bytes_per_line) * image->height);
     XDestroyImage(image);
     return pixels;
+}
+
+// The window's pixels, hashed: a frame is told from another by its hash.
+size_t FrameHash(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 0;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const size_t hash = std::hash<std::string_view>()(
+        std::string_view(image->data, static_cast<size_t>(image->bytes_per_line) * image->height));
+    XDestroyImage(image);
+    return hash;
+}
+
+// The time (since start) the window first showed the frame it then kept
+// for half a second: its first whole paint. The window is read as fast as
+// the X server answers, every frame hashed with its time; 0 when it did
+// not settle within the deadline.
+double FirstWholePaint(Display* display, Window window, Clock::time_point start, Clock::time_point deadline)
+{
+    struct Frame {
+        double ms;
+        size_t hash;
+    };
+    std::vector<Frame> frames;
+    size_t firstOfRun = 0; // the first frame of the run of equal ones at the end
+    while (Clock::now() < deadline) {
+        const Frame frame{MillisecondsSince(start), FrameHash(display, window)};
+        if (!frames.empty() && frame.hash != frames.back().hash)
+            firstOfRun = frames.size();
+        frames.push_back(frame);
+        if (frame.hash != 0 && frame.ms - frames[firstOfRun].ms >= 500)
+            return frames[firstOfRun].ms;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return 0;
 }
 
 bool ParsePair(const char* text, int& a, int& b) { return std::sscanf(text, "%d,%d", &a, &b) == 2; }
@@ -156,23 +201,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const double paintMs = FirstWholePaint(display, window, start, start + std::chrono::seconds(60));
+    if (paintMs == 0)
+        std::fprintf(stderr, "the window's pixels did not settle within 60 s\n");
+
     std::vector<double> clickMs;
     bool clicked = true;
     if (clicks > 0) {
         int left = 0, top = 0;
         Window child;
         XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
-        // Drawn and still before the first click: the same pixels twice,
-        // 50 ms apart, at least half a second after the window mapped.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        std::vector<char> before = Pixels(display, window, watched);
-        for (int settle = 0; settle < 100; ++settle) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::vector<char> now = Pixels(display, window, watched);
-            if (now == before)
-                break;
-            before = std::move(now);
-        }
+        // Drawn and still (above) before the first click.
+        std::vector<char> before;
         XTestFakeMotionEvent(display, -1, left + clickX, top + clickY, CurrentTime);
         for (int n = 0; n < clicks && clicked; ++n) {
             XTestFakeButtonEvent(display, 1, True, CurrentTime);
@@ -200,23 +240,27 @@ int main(int argc, char** argv)
     // The close request a window manager sends, then the program's end.
     SendCloseRequest(display, window);
     XFlush(display);
+    const Clock::time_point closed = Clock::now();
     rusage usage{};
     bool ended = false;
-    for (int wait = 0; wait < 1000 && !ended; ++wait) {
-        if (wait4(pid, &status, WNOHANG, &usage) == pid)
+    double closeMs = 0;
+    while (!ended && MillisecondsSince(closed) < 10000) {
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
             ended = true;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            closeMs = MillisecondsSince(closed);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
     if (!ended) {
         std::fprintf(stderr, "the program did not end after the close request\n");
         kill(pid, SIGKILL);
         wait4(pid, &status, 0, &usage);
     }
-    std::printf("%.1f %ld", mapMs, usage.ru_maxrss);
+    std::printf("%.1f %.1f %ld %.1f", mapMs, paintMs, usage.ru_maxrss, closeMs);
     for (const double ms : clickMs)
         std::printf(" %.2f", ms);
     std::printf("\n");
     XCloseDisplay(display);
-    return ended && clicked ? 0 : 1;
+    return ended && clicked && paintMs > 0 ? 0 : 1;
 }
