@@ -186,18 +186,23 @@ TControl* TForm::FirstFocusControl() const
     return order.empty() ? nullptr : order.front();
 }
 
-TRect TForm::PlacementIn(const TRect& area) const
+TRect TForm::PlacementIn(const TRect& area, const TFrameSize& frame) const
 {
-    TRect r = BoundsRect();
+    TRect outer = BoundsRect();
+    // No larger than the work area, where the client area scrolls: a window
+    // manager keeps a window's bottom on the work area and would push a
+    // taller one's title bar off the top, where it could not be dragged
+    // back (Windows keeps a new window's caption reachable too).
+    outer.Width = std::min(outer.Width, std::max(0, area.Width));
+    outer.Height = std::min(outer.Height, std::max(0, area.Height));
     if (position_ == poScreenCenter) {
-        r.Left = area.Left + (area.Width - r.Width) / 2;
-        r.Top = area.Top + (area.Height - r.Height) / 2;
+        outer.Left = area.Left + (area.Width - outer.Width) / 2;
+        outer.Top = area.Top + (area.Height - outer.Height) / 2;
     }
-    // Never with its title bar above or left of the screen, where it could
-    // not be dragged back.
-    r.Left = std::max(r.Left, area.Left);
-    r.Top = std::max(r.Top, area.Top);
-    return r;
+    outer.Left = std::max(outer.Left, area.Left);
+    outer.Top = std::max(outer.Top, area.Top);
+    return {outer.Left + frame.Left, outer.Top + frame.Top, std::max(0, outer.Width - frame.Left - frame.Right),
+            std::max(0, outer.Height - frame.Top - frame.Bottom)};
 }
 
 std::vector<TControl*> TForm::TabOrderList() const

@@ -36,9 +36,17 @@ public:
     // Where the focus goes when the form is first shown: the first control
     // in tab order, or nullptr when none takes the focus.
     TControl* FirstFocusControl() const;
-    // The window's outer rectangle on the screen for its Position, given the
-    // screen's work area (the screen less the task bars).
-    TRect PlacementIn(const TRect& workArea) const;
+    // The frame a window system draws around the client area, in pixels
+    // on each side; the title bar is in Top.
+    struct TFrameSize {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    // The window's client rectangle on the screen for its Position, given
+    // the screen's work area (the screen less the task bars) and the frame:
+    // the frame and the client together have the stored outer size, or the
+    // work area's where that is smaller, and the title bar is on the work
+    // area.
+    TRect PlacementIn(const TRect& workArea, const TFrameSize& frame) const;
 
     TPosition Position() const { return position_; }
     int PixelsPerInch() const { return pixelsPerInch_; }

@@ -290,6 +290,39 @@ TEST_F(MainWindow, AControlDeletedWhileFocusedLeavesTheFormWorking)
     EXPECT_EQ(form->Controls().size(), 5u);
 }
 
+// Where the window opens: centred on the work area at its stored outer
+// size of 892 by 594, frame included; on a work area smaller than that, as
+// large as the work area, its title bar on it.
+struct PlacementCase {
+    const char* name;
+    TRect workArea;
+    TForm::TFrameSize frame;
+    TRect client; // where the client area goes
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class Placement : public MainWindowFixture, public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(Placement, CentresTheWindowWithItsTitleBarOnTheWorkArea)
+{
+    const PlacementCase& c = GetParam();
+    const TRect client = form->PlacementIn(c.workArea, c.frame);
+    EXPECT_EQ(client, c.client) << "client area at " << client.Left << "," << client.Top << " sized " << client.Width
+                                << "x" << client.Height;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, Placement,
+    testing::Values(PlacementCase{"LargeScreen", {0, 0, 1280, 998}, {5, 24, 5, 5}, {199, 226, 882, 565}},
+                    PlacementCase{"NoFrameYet", {0, 0, 1280, 1024}, {}, {194, 215, 892, 594}},
+                    PlacementCase{"TaskBarOnTop", {0, 30, 1280, 994}, {4, 23, 4, 4}, {198, 253, 884, 567}},
+                    PlacementCase{"LowScreen", {0, 0, 1024, 574}, {5, 24, 5, 5}, {71, 24, 882, 545}},
+                    PlacementCase{"SmallScreen", {0, 0, 800, 480}, {5, 24, 5, 5}, {5, 24, 790, 451}},
+                    PlacementCase{"SecondScreenLeftOfTheFirst", {-1024, 0, 1024, 768}, {5, 24, 5, 5},
+                                  {-953, 111, 882, 565}}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindow, ResizingMovesOnlyTheStripAlongTheBottom)
 {
     std::vector<TRect> before;
