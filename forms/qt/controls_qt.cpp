@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -185,6 +187,19 @@ protected:
         if (canInsertFromMimeData(source))
             QPlainTextEdit::insertFromMimeData(source);
     }
+    // Shift+F10 opens the context menu at the caret, as the Menu key does:
+    // the keyboard's way to it where there is no Menu key.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::ShiftModifier) {
+            QPlainTextEdit::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        const QPoint caret = viewport()->mapTo(this, cursorRect().center());
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, caret, mapToGlobal(caret));
+        QCoreApplication::sendEvent(this, &menu);
+    }
 };
 
 QWidget* WidgetOf(const TControl& control)
@@ -224,9 +239,16 @@ void ShowColors(QWidget& widget, const TControl& control)
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
-    if (qobject_cast<QPlainTextEdit*>(&widget))
-        palette.setColor(QPalette::Base, ToQColor(control.Color()));
-    else if (qobject_cast<QLabel*>(&widget))
+    if (qobject_cast<QPlainTextEdit*>(&widget)) {
+        const QColor base = ToQColor(control.Color());
+        palette.setColor(QPalette::Base, base);
+        // A memo without the focus draws its selection in the inactive
+        // colours: as the background and the text, so the selection is kept
+        // but not shown, as the classic edit box hides it, and only the
+        // focused memo's selection is seen.
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    } else if (qobject_cast<QLabel*>(&widget))
         palette.setColor(QPalette::Window, ToQColor(control.Color()));
     widget.setPalette(palette);
 }

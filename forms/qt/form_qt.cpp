@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <vector>
+
 #include "forms/qt/qt_native.h"
 
 // The form's client area: the undocked controls on a scrolled content
@@ -95,12 +98,20 @@ protected:
     {
         QWidget::moveEvent(event);
         // The first time a frame shows up, take it out of the client size so
-        // the whole window, frame included, has the stored size.
+        // the whole window, frame included, has the stored size, and place
+        // the window again now that its title bar's height is known.
         if (!frameFitted_ && outerWidth_ > 0 && !isMaximized()) {
-            const QSize frame = frameGeometry().size() - geometry().size();
-            if (!frame.isEmpty()) {
+            const QRect outer = frameGeometry(), client = geometry();
+            if (outer.size() != client.size()) {
                 frameFitted_ = true;
-                resize(outerWidth_ - frame.width(), outerHeight_ - frame.height());
+                const TForm::TFrameSize frame{client.left() - outer.left(), client.top() - outer.top(),
+                                              outer.right() - client.right(), outer.bottom() - client.bottom()};
+                if (form_.Position() == poDefault) {
+                    resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
+                } else {
+                    const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
+                    setGeometry(place.Left, place.Top, place.Width, place.Height);
+                }
             }
         }
     }
@@ -153,6 +164,20 @@ void FinishFormWindow(TForm& form)
     const auto tabOrder = form.TabOrderList();
     for (size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1]->Native()->widget, tabOrder[i]->Native()->widget);
+    // A screen reader reads a window's controls in the order of its
+    // accessible children, which Qt takes from the widgets' order among
+    // their siblings, and raising a widget puts it last: raised in visual
+    // order (top to bottom, then left to right) they are read as they
+    // stand, the introduction first. The controls do not overlap, so
+    // nothing is drawn differently.
+    std::vector<TControl*> visual = form.Controls();
+    std::stable_sort(visual.begin(), visual.end(), [](const TControl* a, const TControl* b) {
+        const TRect &ra = a->BoundsRect(), &rb = b->BoundsRect();
+        return ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left;
+    });
+    for (TControl* control : visual)
+        if (control->Native() && control->Native()->widget)
+            control->Native()->widget->raise();
     form.NativeWindow()->window->ResizeOuter(form.BoundsRect().Width, form.BoundsRect().Height);
 }
 
@@ -195,7 +220,9 @@ void ShowForm(TForm& form, TStartState state)
 {
     FormWindow* window = form.NativeWindow()->window;
     if (form.Position() != poDefault) {
-        const TRect place = form.PlacementIn(WorkArea());
+        // No frame is known before a window manager has framed the window
+        // (and there may be none): placed again when one shows up.
+        const TRect place = form.PlacementIn(WorkArea(), {});
         window->move(place.Left, place.Top);
     }
     switch (state) {
