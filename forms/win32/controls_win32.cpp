@@ -46,6 +46,15 @@ LRESULT MemoMessage(NativeControl& native, UINT message, WPARAM wParam, LPARAM l
     // whichever way it comes.
     if ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE)
         return 0;
+    // Ctrl+A selects all, as in every other text box people use; the
+    // classic EDIT control does it only with Common Controls 6, which the
+    // program does not use. Its character (0x01) then has nothing to do.
+    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(native.hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == 0x01)
+        return 0;
     LRESULT result = CallWindowProcW(native.originalProc, native.hwnd, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         // With DLGC_HASSETSEL the dialog manager selects all the text when
@@ -222,8 +231,15 @@ void PlaceControlWindow(TControl& control)
     if (!native || !native->hwnd)
         return;
     const TRect place = PlaceOf(control, *native->form);
+    RECT before{};
+    GetClientRect(native->hwnd, &before);
     SetWindowPos(native->hwnd, nullptr, place.Left, place.Top, place.Width, place.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // A resized window repaints only the part it gained (its class has no
+    // CS_HREDRAW); centred or right-aligned text moves with the width, so
+    // all of the strip is drawn again.
+    if (native->kind == NativeControl::Static && before.right != place.Width)
+        InvalidateRect(native->hwnd, nullptr, TRUE);
 }
 
 namespace backend {

@@ -6,6 +6,7 @@
 
 #include "edit_text.h"
 #include "win32_native.h"
+#include "wine_desktop.h"
 
 namespace {
 
@@ -240,9 +241,10 @@ LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WP
         }
         return 0;
     case WM_SYSCOMMAND:
-        // A form has no task bar button of its own: minimising it minimises
-        // the application, whose button brings it back.
-        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        // A form owned by the application window has no task bar button of
+        // its own: minimising it minimises the application, whose button
+        // brings it back. An unowned form minimises itself.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && GetWindow(hwnd, GW_OWNER)) {
             ShowApplication(SW_MINIMIZE);
             return 0;
         }
@@ -334,7 +336,12 @@ NativeForm* CreateFormWindow(TForm& form)
 {
     InitializeApplication(); // the window class, once
     auto native = std::make_unique<NativeForm>();
-    const TRect r = form.PlacementIn(WorkArea());
+    // The frame as the system draws it around a client area.
+    RECT frame{};
+    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+    const TRect client = form.PlacementIn(WorkArea(), {-frame.left, -frame.top, frame.right, frame.bottom});
+    const TRect r{client.Left + frame.left, client.Top + frame.top, client.Width + frame.right - frame.left,
+                  client.Height + frame.bottom - frame.top};
     int left = r.Left, top = r.Top;
     if (form.Position() == poDefault)
         left = top = CW_USEDEFAULT;
@@ -342,11 +349,13 @@ NativeForm* CreateFormWindow(TForm& form)
     native->brushColor = form.Color();
     // CreateWindowEx takes the outer size, which is what the layout stores.
     // Owned by the application window, the form gets no task bar button of
-    // its own (the button shows the owner's title). The window procedure
-    // finds the form from its first message on, and this once made.
+    // its own (the button shows the owner's title). Under a Linux window
+    // manager it is a window of its own, as the desktop's other windows are
+    // (wine_desktop.h). The window procedure finds the form from its first
+    // message on, and this once made.
+    const HWND owner = ManagedByLinuxWindowManager() ? nullptr : ApplicationWindow();
     const HWND hwnd = CreateWindowExW(kFormExStyle, kFormClassName, Widen(form.Caption()).c_str(), kFormStyle, left,
-                                      top, r.Width, r.Height, ApplicationWindow(), nullptr, GetModuleHandleW(nullptr),
-                                      &form);
+                                      top, r.Width, r.Height, owner, nullptr, GetModuleHandleW(nullptr), &form);
     if (!hwnd)
         throw std::runtime_error("cannot create the window of '" + form.Name + "' (error " +
                                  std::to_string(GetLastError()) + ")");
@@ -407,6 +416,14 @@ void ShowForm(TForm& form, TStartState state)
 {
     const HWND hwnd = form.NativeWindow()->hwnd;
     form.NativeWindow()->shown = true;
+    if (!GetWindow(hwnd, GW_OWNER)) {
+        // A window of its own, on the task bar by itself.
+        ShowWindow(hwnd, state == TStartState::ApplicationMinimized ? SW_SHOWMINNOACTIVE
+                         : state == TStartState::Maximized         ? SW_SHOWMAXIMIZED
+                                                                   : SW_SHOWNORMAL);
+        UpdateWindow(hwnd);
+        return;
+    }
     if (state == TStartState::ApplicationMinimized) {
         // The application goes to the task bar, not in front of the user's
         // work; the form shows when the application is restored.

@@ -1,0 +1,555 @@
+// The real program, native or Windows, under a real window manager (icewm,
+// with its task bar), used as a person uses it there: the first click where
+// a button is drawn, the task bar's entries, minimising and bringing the
+// window back from the task bar, maximising and widening it, and the keys
+// people use by habit in a memo.
+//   window_manager_test --program=build/linux/ui/quillop
+//   window_manager_test --program=build/win32/ui/Quillop.exe   (under Wine)
+// The X server and the window manager are the suite's own; under Wine the
+// windows are managed ones, as on a Linux desktop.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "person.h"
+#include "tests/linux/x11_windows.h"
+
+namespace real_input {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kFirstPuzzle =
+    "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose \n"
+    "reversed digits give the rounded equivalent Centigrade value. What are they?\n"
+    "\n";
+const std::string kTemperatures = "F:61  C:16\nF:82  C:28\n";
+constexpr Pixel kStripBlue{0, 0, 255};
+
+template <typename Condition>
+bool PollUntil(std::chrono::milliseconds timeout, Condition&& condition)
+{
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// icewm on the suite's display, with a settings folder of its own so the
+// person's own settings play no part. It dies with this process.
+class WindowManager {
+public:
+    WindowManager(const std::string& display, const std::string& settings)
+    {
+        std::filesystem::create_directories(settings);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ < 0)
+            throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("ICEWM_PRIVCFG", settings.c_str(), 1);
+            freopen("/dev/null", "r", stdin);
+            freopen((settings + "/icewm.log").c_str(), "a", stdout);
+            freopen((settings + "/icewm.log").c_str(), "a", stderr);
+            execlp("icewm", "icewm", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid_, pid_);
+        XInputSession x(display);
+        if (!PollUntil(20s, [&] { return Running(x); })) {
+            Stop();
+            throw std::runtime_error("icewm did not take over the display " + display +
+                                     " within 20 s (is the icewm package installed?)");
+        }
+    }
+    ~WindowManager() { Stop(); }
+
+private:
+    // A manager that follows the desktop conventions names itself on the
+    // root window once it manages the screen.
+    static bool Running(XInputSession& x)
+    {
+        Display* d = x.Connection();
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                              &count, &after, &data) == Success &&
+                           data && count == 1;
+        if (data)
+            XFree(data);
+        return found;
+    }
+
+    void Stop()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+};
+
+std::unique_ptr<WindowManager> g_window_manager;
+
+// Under Wine, the suite's session makes its windows unmanaged, as on a bare
+// X server; here they are to be managed, as on a desktop. And focused by
+// the window manager: by default each Wine window sets its focus itself
+// when the manager offers it (WM_TAKE_FOCUS), and icewm 3.3 stamps that
+// offer with a time before its own last focus change, so the X server
+// drops the window's request at random (a plain Xlib window doing the
+// same gets the focus from about half of its clicks). Wine's UseTakeFocus
+// setting off, the manager gives the focus itself, as it does to Qt.
+void LetWineWindowsBeManaged()
+{
+    Suite& suite = Suite::Get();
+    if (!suite.Windows())
+        return;
+    const std::string reg = suite.build().wine_dir + "/prefix/drive_c/windows/system32/reg.exe";
+    const std::string display = suite.DisplayFor(96);
+    const std::map<std::string, std::string> environment{
+        {"DISPLAY", display}, {"QUILLOP_WINE_DISPLAY", display}, {"QUILLOP_WINE_DIR", suite.build().wine_dir}};
+    const std::string log = suite.Work() + "/wine.log";
+    // Fails when it is not set: nothing to undo then.
+    RunCommand({"bash", suite.build().wine_run, reg, "delete", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+                "/f"},
+               environment, log);
+    const Ending set = RunCommand({"bash", suite.build().wine_run, reg, "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
+                                   "UseTakeFocus", "/t", "REG_SZ", "/d", "N", "/f"},
+                                  environment, log);
+    if (!set.Clean())
+        throw std::runtime_error("could not set Wine's UseTakeFocus (" + set.Describe() + "); log: " + log);
+}
+
+std::vector<Window> WindowList(Display* d, Window window, const char* name)
+{
+    std::vector<Window> list;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        list.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return list;
+}
+
+bool HasState(Display* d, Window window, const char* state)
+{
+    const auto states = WindowList(d, window, "_NET_WM_STATE");
+    return std::count(states.begin(), states.end(), XInternAtom(d, state, False)) > 0;
+}
+
+// ICCCM's WM_STATE, which the window manager keeps on each window it
+// manages: NormalState (1) or IconicState (3); -1 when there is none.
+long WmState(Display* d, Window window)
+{
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(d, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count >= 1)
+        state = static_cast<long>(reinterpret_cast<const unsigned long*>(data)[0]);
+    if (data)
+        XFree(data);
+    return state;
+}
+
+// A request to the window manager about a window, as a task bar or a pager
+// sends it (source 2).
+void AskWindowManager(Display* d, Window window, const char* message, long a, long b = 0, long c = 0)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, message, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = a;
+    event.xclient.data.l[1] = b;
+    event.xclient.data.l[2] = c;
+    event.xclient.data.l[3] = 2;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(d, False);
+}
+
+bool FocusIsIn(Display* d, Window window)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    for (Window w = focus; w && w != PointerRoot;) {
+        if (w == window)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return false;
+        w = parent;
+    }
+    return false;
+}
+
+std::string Shown(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\\n\n") : std::string(1, c);
+    return out;
+}
+
+class UnderAWindowManager : public testing::Test {
+protected:
+    Display* X() { return person.X().Connection(); }
+    Window W() { return person.MainWindow(); }
+
+    void SetUp() override { ASSERT_TRUE(person.WaitForWindow()); }
+
+    testing::AssertionResult Memo1Is(const std::string& wanted)
+    {
+        std::string text;
+        if (auto read = person.ReadMemo(1, text); !read)
+            return read;
+        if (text == wanted)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "Memo1 holds:\n" << Shown(text) << "\nwanted:\n" << Shown(wanted);
+    }
+
+    // Minimised through the window manager, as its title bar button or
+    // `xdotool windowminimize` does, then activated as a click on its task
+    // bar entry or `xdotool windowactivate` does.
+    testing::AssertionResult MinimiseAndActivate()
+    {
+        XIconifyWindow(X(), W(), DefaultScreen(X()));
+        XSync(X(), False);
+        if (!PollUntil(10s, [&] { return WmState(X(), W()) == IconicState && !person.X().Viewable(W()); }))
+            return testing::AssertionFailure() << "the window was not minimised within 10 s (WM_STATE "
+                                               << WmState(X(), W()) << ", viewable "
+                                               << person.X().Viewable(W()) << ")";
+        AskWindowManager(X(), W(), "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+        if (!PollUntil(10s, [&] { return person.X().Viewable(W()) && FocusIsIn(X(), W()); }))
+            return testing::AssertionFailure() << "activated from the task bar, the window did not come back with "
+                                               << "the keyboard focus within 10 s (viewable "
+                                               << person.X().Viewable(W()) << ", WM_STATE " << WmState(X(), W())
+                                               << ")";
+        person.WaitUntilSettled();
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult Maximise(bool on)
+    {
+        AskWindowManager(X(), W(), "_NET_WM_STATE", on ? 1 : 0,
+                         static_cast<long>(XInternAtom(X(), "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                         static_cast<long>(XInternAtom(X(), "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+        const int screenWidth = DisplayWidth(X(), DefaultScreen(X()));
+        if (!PollUntil(10s, [&] {
+                const auto g = person.X().Geometry(W());
+                return g && (g->width > screenWidth - 40) == on;
+            }))
+            return testing::AssertionFailure() << "the window was not " << (on ? "maximised" : "restored")
+                                               << " within 10 s";
+        person.WaitUntilSettled();
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult ResizeTo(int width, int height)
+    {
+        person.X().Resize(W(), width, height);
+        if (!PollUntil(10s, [&] {
+                const auto g = person.X().Geometry(W());
+                return g && g->width == width && g->height == height;
+            })) {
+            const auto g = person.X().Geometry(W()).value_or(Rect{});
+            return testing::AssertionFailure() << "the window manager did not make the window " << width << "x"
+                                               << height << " within 10 s; it is " << g.width << "x" << g.height;
+        }
+        person.WaitUntilSettled();
+        return testing::AssertionSuccess();
+    }
+
+    // The strip's blue text in the bottom rows of the client area.
+    std::optional<Rect> StripText()
+    {
+        const Rect client = person.ClientArea();
+        const int rows = std::min(60, client.height);
+        const auto image = person.X().Capture(W(), {client.x, client.y + client.height - rows, client.width, rows});
+        if (!image || image->Count(kStripBlue) < 300)
+            return std::nullopt;
+        Rect text = image->BoundsOf(kStripBlue);
+        text.x += client.x;
+        return text;
+    }
+
+    // The strip's text is drawn once, as wide as at the start, centred in
+    // the client area.
+    testing::AssertionResult StripCentred(int startWidth)
+    {
+        const auto text = StripText();
+        if (!text)
+            return testing::AssertionFailure() << "the strip's blue text is not on screen";
+        const Rect client = person.ClientArea();
+        const int offCentre = (text->x - client.x) + text->width / 2 - client.width / 2;
+        if (std::abs(text->width - startWidth) <= 2 && std::abs(offCentre) <= 2)
+            return testing::AssertionSuccess();
+        person.SaveShot("strip-not-centred");
+        return testing::AssertionFailure() << "the strip's blue text spans " << text->width << " pixels (" << startWidth
+                                           << " at the start) and its middle is " << offCentre
+                                           << " pixels off the middle of the " << client.width
+                                           << " pixel wide client area: it was not repainted";
+    }
+
+    Person person;
+};
+
+TEST_F(UnderAWindowManager, FirstClickOnButton1AnswersThePuzzle)
+{
+    ASSERT_TRUE(person.Do("click:Button1"));
+    EXPECT_TRUE(Memo1Is(kFirstPuzzle + kTemperatures));
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+TEST_F(UnderAWindowManager, TheTaskBarListsTheWindowOnce)
+{
+    // What the task bar shows: the managed windows less those that ask to
+    // be left off it.
+    std::vector<Window> entries;
+    Display* d = X();
+    const auto listed = [&] {
+        entries.clear();
+        for (Window w : WindowList(d, DefaultRootWindow(d), "_NET_CLIENT_LIST"))
+            if (!HasState(d, w, "_NET_WM_STATE_SKIP_TASKBAR"))
+                entries.push_back(w);
+        return entries.size() == 1 && entries.front() == W();
+    };
+    const bool once = PollUntil(5s, listed);
+    std::ostringstream titles;
+    for (Window w : entries)
+        titles << " \"" << WindowTitle(d, w) << "\"" << (w == W() ? " (the window)" : "");
+    EXPECT_TRUE(once) << "the task bar lists " << entries.size() << " window(s):" << titles.str()
+                      << "; wanted the window titled " << kWindowTitle << " alone";
+    EXPECT_FALSE(HasState(d, W(), "_NET_WM_STATE_DEMANDS_ATTENTION")) << "the window asks for attention at start";
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+TEST_F(UnderAWindowManager, MinimisedAndRestoredFromTheTaskBarItHasTheFocus)
+{
+    ASSERT_TRUE(MinimiseAndActivate());
+    EXPECT_FALSE(HasState(X(), W(), "_NET_WM_STATE_DEMANDS_ATTENTION")) << "the window asks for attention";
+    ASSERT_TRUE(person.Do("Return"));
+    EXPECT_TRUE(Memo1Is(kFirstPuzzle + kTemperatures)) << "Return did not reach Button1";
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+TEST_F(UnderAWindowManager, AfterMinimisingAMaximiseToggleRestoresItsSize)
+{
+    const Rect start = person.X().Geometry(W()).value_or(Rect{});
+    ASSERT_TRUE(MinimiseAndActivate());
+    ASSERT_TRUE(Maximise(true));
+    ASSERT_TRUE(Maximise(false));
+    const bool restored = PollUntil(5s, [&] {
+        const auto g = person.X().Geometry(W());
+        return g && g->width == start.width && g->height == start.height;
+    });
+    const Rect now = person.X().Geometry(W()).value_or(Rect{});
+    EXPECT_TRUE(restored) << "restored from maximised, the window is " << now.width << "x" << now.height << ", not "
+                          << start.width << "x" << start.height << " as before";
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+TEST_F(UnderAWindowManager, MaximisingRepaintsTheStripCentred)
+{
+    person.WaitUntilSettled();
+    const auto start = StripText();
+    ASSERT_TRUE(start) << "the strip's blue text is not on screen at the start";
+    ASSERT_TRUE(Maximise(true));
+    EXPECT_TRUE(StripCentred(start->width));
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+TEST_F(UnderAWindowManager, WideningANarrowedWindowRepaintsTheStripCentred)
+{
+    person.WaitUntilSettled();
+    const auto start = StripText();
+    ASSERT_TRUE(start) << "the strip's blue text is not on screen at the start";
+    const Rect g = person.X().Geometry(W()).value_or(Rect{});
+    ASSERT_TRUE(ResizeTo(g.width - 150, g.height));
+    ASSERT_TRUE(ResizeTo(g.width + 300, g.height));
+    EXPECT_TRUE(StripCentred(start->width));
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+// Keys people use by habit in a text box, on both builds.
+struct HabitCase {
+    const char* name;
+    const char* steps;
+    std::string memo1; // what Memo1 then holds
+};
+
+void PrintTo(const HabitCase& c, std::ostream* os) { *os << c.name; }
+
+class Habit : public UnderAWindowManager, public testing::WithParamInterface<HabitCase> {};
+
+TEST_P(Habit, Works)
+{
+    ASSERT_TRUE(person.Do(GetParam().steps));
+    EXPECT_TRUE(Memo1Is(GetParam().memo1));
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Habit,
+    testing::Values(
+        // Ctrl+A selects the whole text, which typing then replaces.
+        HabitCase{"CtrlASelectsAllInAMemo", "click:Memo1 Ctrl+a 'x'", "x"},
+        // Shift+F10 opens the memo's context menu, as the Menu key does.
+        HabitCase{"ShiftF10OpensAMemosContextMenu", "click:Memo1 Shift+F10 popup Escape no-popup", kFirstPuzzle}),
+    [](const testing::TestParamInfo<HabitCase>& info) { return std::string(info.param.name); });
+
+// A memo's selection shows while the memo has the focus and is hidden once
+// the focus has gone: one selection is seen at a time.
+TEST_F(UnderAWindowManager, AMemoHidesItsSelectionWhenItLosesTheFocus)
+{
+    const auto memo1 = person.PointIn("Memo1");
+    ASSERT_TRUE(memo1);
+    ASSERT_TRUE(person.Do("click:Memo1 Ctrl+Home"));
+    person.WaitUntilSettled();
+    // The first line of Memo1, where the selection will show.
+    const Rect client = person.ClientArea();
+    const Rect line{client.x + memo1->first - 250, memo1->second - 50, 500, 30};
+    const auto unselected = person.X().Capture(W(), line);
+    ASSERT_TRUE(person.Do("Shift+End"));
+    person.WaitUntilSettled();
+    const auto selected = person.X().Capture(W(), line);
+    ASSERT_TRUE(person.Do("Tab"));
+    person.WaitUntilSettled();
+    const auto unfocused = person.X().Capture(W(), line);
+    ASSERT_TRUE(unselected && selected && unfocused);
+    const auto differing = [](const Image& a, const Image& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            count += a.pixels[i] == b.pixels[i] ? 0 : 1;
+        return count;
+    };
+    EXPECT_GT(differing(*unselected, *selected), 2000) << "Shift+End showed no selection in Memo1";
+    // A caret's worth of pixels may differ, not a selection's.
+    EXPECT_LT(differing(*unselected, *unfocused), 100) << "Memo1 still shows its selection after Tab left it";
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+} // namespace
+} // namespace real_input
+
+namespace {
+
+std::string BuildFolderOf(const std::string& program)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::path folder = fs::absolute(program, error).parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (fs::exists(folder / "CMakeCache.txt"))
+            return folder.string();
+        if (folder == folder.root_path())
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    real_input::Build build;
+    build.wine_run = QUILLOP_SOURCE_DIR "/cmake/wine-run.sh";
+    const char* usage = "usage: window_manager_test --program=PATH/quillop|Quillop.exe [--wine-dir=DIR] [gtest flags]\n"
+                        "  --wine-dir: the Wine state folder for the Windows build (default:\n"
+                        "  BUILD/window_manager_wine in the build folder holding the program)\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--program=", 0) == 0)
+            build.program = arg.substr(10);
+        else if (arg.rfind("--wine-dir=", 0) == 0)
+            build.wine_dir = arg.substr(11);
+        else {
+            std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), usage);
+            return 2;
+        }
+    }
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (build.program.empty() || !std::filesystem::exists(build.program)) {
+        std::fprintf(stderr, "no program at '%s'\n%s", build.program.c_str(), usage);
+        return 2;
+    }
+    build.program = std::filesystem::absolute(build.program).string();
+    const std::string& p = build.program;
+    if (p.size() > 4 && (p.compare(p.size() - 4, 4, ".exe") == 0 || p.compare(p.size() - 4, 4, ".EXE") == 0)) {
+        build.kind = real_input::BuildKind::Windows;
+        if (build.wine_dir.empty()) {
+            const std::string folder = BuildFolderOf(p);
+            if (folder.empty()) {
+                std::fprintf(stderr, "%s is not in a build folder: give --wine-dir\n", p.c_str());
+                return 2;
+            }
+            build.wine_dir = folder + "/window_manager_wine";
+        }
+        build.wine_dir = std::filesystem::absolute(build.wine_dir).string();
+    }
+    std::printf("window_manager_test: %s (%s, under icewm)\n", build.program.c_str(),
+                build.kind == real_input::BuildKind::Windows ? "Windows, under Wine" : "native");
+    real_input::Suite::Configure(build);
+    int result = 1;
+    try {
+        real_input::Suite& suite = real_input::Suite::Get();
+        suite.PrepareResolution(96); // the Wine session, on the display the manager takes
+        real_input::LetWineWindowsBeManaged();
+        real_input::g_window_manager =
+            std::make_unique<real_input::WindowManager>(suite.DisplayFor(96), suite.Work() + "/icewm");
+        result = RUN_ALL_TESTS();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "window_manager_test: %s\n", error.what());
+    }
+    real_input::g_window_manager.reset();
+    real_input::Suite::Shutdown();
+    return result;
+}
