@@ -19,8 +19,9 @@
 #
 # An X server of the script's own:
 #   start_xvfb [XVFB_OPTION...]
-#                            an Xvfb on a free display (-displayfd), 1280x1024x24
-#                            unless the options give -screen; returns once it
+#                            an Xvfb on a free display (picked at random,
+#                            retried if taken), 1280x1024x24 unless the
+#                            options give -screen; returns once it
 #                            takes connections (at most QUILLOP_XVFB_TIMEOUT s,
 #                            default 30), exports DISPLAY, sets XVFB_PID. It ends
 #                            with the script, even with one killed outright
@@ -112,31 +113,56 @@ wait_until() {
 
 _lib_display_number_written() { grep -q $'^[0-9]\+$' "$1" 2>/dev/null; }
 _lib_display_number_written_or_ended() { _lib_display_number_written "$1" || process_ended "$2"; }
-_lib_display_takes_connections() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+# xdpyinfo waits for the server's answer as long as it takes: ask in turns
+# of a few seconds.
+_lib_display_answers() { timeout 5 xdpyinfo -display "$1" >/dev/null 2>&1; }
 
-start_xvfb() {
-  local screen=(-screen 0 1280x1024x24) option number_file limit=${QUILLOP_XVFB_TIMEOUT:-30}
-  for option in "$@"; do [ "$option" = -screen ] && screen=(); done
+# One Xvfb on display $1; sets XVFB_PID and returns 0 once it answers.
+_lib_try_xvfb() {
+  local number=$1 limit=$2 number_file
+  shift 2
   number_file=$(mktemp "${TMPDIR:-/tmp}/quillop-display-XXXXXX")
   # setpriv's parent-death signal outlives its exec of Xvfb: a script killed
   # with SIGKILL, which runs no trap, still takes its X server with it.
-  setpriv --pdeathsig TERM -- Xvfb -displayfd 3 "${screen[@]}" -nolisten tcp "$@" \
+  setpriv --pdeathsig TERM -- Xvfb ":$number" -displayfd 3 "$@" \
     3>"$number_file" </dev/null >/dev/null 2>&1 &
   XVFB_PID=$!
-  kill_at_exit "$XVFB_PID"
-  if ! wait_until "$limit" "Xvfb to say which display it took" \
-         _lib_display_number_written_or_ended "$number_file" "$XVFB_PID" ||
-     ! _lib_display_number_written "$number_file"; then
-    echo "Xvfb did not start" >&2
+  wait_until "$limit" "Xvfb on :$number to start" \
+    _lib_display_number_written_or_ended "$number_file" "$XVFB_PID" 2>/dev/null
+  if ! _lib_display_number_written "$number_file"; then
     rm -f "$number_file"
+    stop_process "$XVFB_PID"
     return 1
   fi
-  DISPLAY=:$(cat "$number_file")
   rm -f "$number_file"
-  export DISPLAY
-  # Xvfb says its number once it listens; a loaded machine may still be
-  # slow to answer the first client.
-  wait_until "$limit" "Xvfb on $DISPLAY to take connections" _lib_display_takes_connections "$DISPLAY"
+  # It says its number once it listens; a loaded machine may still be slow
+  # to answer the first client.
+  if ! wait_until "$limit" "Xvfb on :$number to take connections" _lib_display_answers ":$number"; then
+    stop_process "$XVFB_PID"
+    return 1
+  fi
+}
+
+# The display number is picked here, at random among many, not by Xvfb's
+# -displayfd search: that search keeps the sockets of every number it tried,
+# and once a busy machine has a hundred or so X servers a new one runs out
+# of descriptors and never answers its clients. A number in use makes Xvfb
+# exit at once, and another is tried.
+start_xvfb() {
+  local options=(-screen 0 1280x1024x24) option attempt number limit=${QUILLOP_XVFB_TIMEOUT:-30}
+  for option in "$@"; do [ "$option" = -screen ] && options=(); done
+  options+=(-nolisten tcp "$@")
+  for ((attempt = 1; attempt <= 10; attempt++)); do
+    number=$((1000 + RANDOM % 30000))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    if _lib_try_xvfb "$number" "$limit" "${options[@]}"; then
+      kill_at_exit "$XVFB_PID"
+      export DISPLAY=:$number
+      return 0
+    fi
+  done
+  echo "Xvfb did not start on any of 10 free-looking displays" >&2
+  return 1
 }
 
 wine_environment() {

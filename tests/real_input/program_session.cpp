@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -200,6 +201,24 @@ std::string Ending::Describe() const
 
 VirtualScreen::VirtualScreen(int dpi) : dpi_(dpi)
 {
+    // The display number is picked here, at random among many, not by
+    // Xvfb's -displayfd search: that search keeps the sockets of every number
+    // it tried, and once a busy machine has a hundred or so X servers a new
+    // one runs out of descriptors and never answers its clients. A number in
+    // use makes Xvfb exit at once, and another is tried.
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int number = 1000 + static_cast<int>(random() % 30000);
+        if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            continue;
+        if (Start(number))
+            return;
+    }
+    throw std::runtime_error("Xvfb did not start on any of 10 free-looking displays (is the xvfb package installed?)");
+}
+
+bool VirtualScreen::Start(int number)
+{
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
@@ -217,36 +236,41 @@ VirtualScreen::VirtualScreen(int dpi) : dpi_(dpi)
         dup2(fds[1], 3);
         for (int fd = 4; fd < 1024; ++fd)
             close(fd);
-        const std::string dpiText = std::to_string(dpi);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-dpi", dpiText.c_str(),
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        const std::string displayText = ":" + std::to_string(number), dpiText = std::to_string(dpi_);
+        execlp("Xvfb", "Xvfb", displayText.c_str(), "-displayfd", "3", "-screen", "0", "1280x1024x24", "-dpi",
+               dpiText.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number once it accepts connections.
-    std::string number;
+    // Xvfb writes the display number once it accepts connections; it closes
+    // the pipe unwritten when it cannot start.
+    std::string written;
     const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+    while (Clock::now() < end && written.find('\n') == std::string::npos) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) > 0) {
             char buffer[32];
             const ssize_t n = read(fds[0], buffer, sizeof buffer);
             if (n <= 0)
                 break;
-            number.append(buffer, static_cast<size_t>(n));
+            written.append(buffer, static_cast<size_t>(n));
         }
     }
     close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
+    if (written.find('\n') == std::string::npos) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
-        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+        pid_ = -1;
+        return false;
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = ":" + std::to_string(number);
+    return true;
 }
 
 VirtualScreen::~VirtualScreen()
 {
+    if (pid_ <= 0)
+        return;
     kill(pid_, SIGTERM);
     const auto end = Clock::now() + std::chrono::seconds(5);
     while (waitpid(pid_, nullptr, WNOHANG) == 0) {

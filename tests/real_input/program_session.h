@@ -21,7 +21,7 @@ namespace real_input {
 // The form's title, on both builds.
 inline const char* const kWindowTitle = "Quillop - \"Quillop\"";
 
-// An Xvfb of our own; -displayfd lets it pick a free display.
+// An Xvfb of our own, on a free display picked at random.
 class VirtualScreen {
 public:
     explicit VirtualScreen(int dpi);
@@ -32,6 +32,8 @@ public:
     int Dpi() const { return dpi_; }
 
 private:
+    bool Start(int number);
+
     pid_t pid_ = -1;
     std::string display_;
     int dpi_;
