@@ -3,6 +3,10 @@
 // strip's shell request.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "application_title.h"
@@ -523,6 +527,44 @@ TEST_F(Win32Window, MinimisingTheFormMinimisesTheApplication)
     EXPECT_FALSE(IsIconic(application));
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
     EXPECT_EQ(driver::Focused(*form), form->Memo2);
+}
+
+// The strip's caption is centred, so when the window gets wider or
+// narrower the whole strip is drawn again, not only the part it gained: the
+// caption moves to the new middle and leaves no copy at the old one.
+TEST_F(Win32Window, ResizingRedrawsTheStripCentred)
+{
+    const HWND strip = HwndOf(*form->StaticText1);
+    // The columns of the strip that hold any of its blue text, as drawn now.
+    const auto blueSpan = [strip] {
+        RECT r{};
+        GetClientRect(strip, &r);
+        const HDC dc = GetDC(strip);
+        int left = r.right, right = -1;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x)
+                if (GetPixel(dc, x, y) == RGB(0, 0, 255)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ReleaseDC(strip, dc);
+        return std::pair{left, right};
+    };
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    const auto [startLeft, startRight] = blueSpan();
+    ASSERT_LT(startLeft, startRight) << "no blue text in the strip";
+    for (const int width : {static_cast<int>(client.right) - 200, static_cast<int>(client.right) + 150}) {
+        driver::ResizeClient(*form, width, client.bottom);
+        RECT now{};
+        GetClientRect(strip, &now);
+        const auto [left, right] = blueSpan();
+        EXPECT_EQ(right - left, startRight - startLeft) << "at a width of " << width << ": the caption is drawn from "
+                                                        << left << " to " << right;
+        EXPECT_LE(std::abs((left + right) / 2 - static_cast<int>(now.right) / 2), 1)
+            << "at a width of " << width << ": the caption is drawn from " << left << " to " << right << " in a strip "
+            << now.right << " wide";
+    }
 }
 
 // A form deleted while a memo has the focus and text is still on its way
