@@ -12,17 +12,17 @@ set -euo pipefail
 # Building the Linux program, and what it uses when it runs: Arial's
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin.
 run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 xdg-utils qt6-wayland)
-# Its tests, benchmarks and fuzzing.
+# Its tests (some under a window manager, icewm), benchmarks and fuzzing.
 native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
         clang libclang-rt-14-dev time valgrind
-        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix
 # needs; fonts-wine, only recommended, draws the caption buttons' symbols.
 windows_run=(cmake ninja-build g++-mingw-w64-i686-win32 lld wine wine32:i386 fonts-wine fonts-liberation2)
 # Cross builds compile GoogleTest from the sources in googletest; the tests
-# run on an Xvfb of their own, some with a window manager (icewm).
+# run on an Xvfb of their own.
 windows=("${native[@]}" "${windows_run[@]}" icewm)
 # Both builds of the program; Debian's build flags and dependency finder;
 # the checkers; an X display and a window probe for starting what the

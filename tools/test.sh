@@ -46,4 +46,8 @@ ctest --preset win32 -j "$jobs"
 # requests: the native suite's table of cases (tests/real_input), with a Wine
 # state folder of its own (build/win32/real_input_wine).
 build/linux/tests/real_input/real_input_test --program=build/win32/ui/Quillop.exe
+# Quillop.exe under Wine with a window manager (icewm) managing its window:
+# clicks where drawn, one task bar entry, minimise and restore, the strip
+# repainted (a Wine state folder of its own, build/win32/window_manager_wine).
+build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
 cmake/wine-run.sh --stop build/win32
