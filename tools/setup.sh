@@ -23,7 +23,7 @@ native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
 windows_run=(cmake ninja-build g++-mingw-w64-i686-win32 lld wine wine32:i386 fonts-wine fonts-liberation2)
 # Cross builds compile GoogleTest from the sources in googletest; the tests
 # run on an Xvfb of their own.
-windows=("${native[@]}" "${windows_run[@]}" icewm)
+windows=("${native[@]}" "${windows_run[@]}")
 # Both builds of the program; Debian's build flags and dependency finder;
 # the checkers; an X display and a window probe for starting what the
 # packages installed; wixl for the Windows installer.
