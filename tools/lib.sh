@@ -151,7 +151,9 @@ _lib_try_xvfb() {
 start_xvfb() {
   local options=(-screen 0 1280x1024x24) option attempt number limit=${QUILLOP_XVFB_TIMEOUT:-30}
   for option in "$@"; do [ "$option" = -screen ] && options=(); done
-  options+=(-nolisten tcp "$@")
+  # -noreset: without it the server resets when its last client leaves, as
+  # the check below does, and a program connecting meanwhile is turned away.
+  options+=(-nolisten tcp -noreset "$@")
   for ((attempt = 1; attempt <= 10; attempt++)); do
     number=$((1000 + RANDOM % 30000))
     [ -e "/tmp/.X$number-lock" ] && continue

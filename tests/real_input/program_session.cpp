@@ -238,12 +238,14 @@ bool VirtualScreen::Start(int number)
             close(fd);
         const std::string displayText = ":" + std::to_string(number), dpiText = std::to_string(dpi_);
         execlp("Xvfb", "Xvfb", displayText.c_str(), "-displayfd", "3", "-screen", "0", "1280x1024x24", "-dpi",
-               dpiText.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+               dpiText.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
     // Xvfb writes the display number once it accepts connections; it closes
-    // the pipe unwritten when it cannot start.
+    // the pipe unwritten when it cannot start. (-noreset: otherwise the
+    // server resets each time its last client leaves, turning away a
+    // program that connects meanwhile.)
     std::string written;
     const auto end = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < end && written.find('\n') == std::string::npos) {
