@@ -25,7 +25,8 @@ namespace backend {
 // The application
 void InitializeApplication();              // sets up the window system; a second call does nothing
 void FinalizeApplication();                // releases it, once no form is left
-void RunMessageLoop();                     // dispatches events until the main form is closed
+void RunMessageLoop();                     // dispatches events until the main form is closed;
+                                           // may then end the process itself, with status 0
 void ProcessMessages();                    // dispatches the events waiting now, then returns
 void ShowErrorMessage(const std::string& message); // where the user sees it, under the program's name
 int StartupShowCommand();                  // the launcher's show command (SW_...), or -1 where there is none

@@ -12,11 +12,14 @@ set -euo pipefail
 # Building the Linux program, and what it uses when it runs: Arial's
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin.
 run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 xdg-utils qt6-wayland)
-# Its tests (some under a window manager, icewm), benchmarks and fuzzing.
+# Its tests (some under a window manager, icewm; the dark preference from a
+# stand-in desktop portal, python3-dbus), benchmarks (GNOME's Qt theme
+# plugin, as GNOME users have it) and fuzzing.
 native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
         clang libclang-rt-14-dev time valgrind
-        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm)
+        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm
+        python3-dbus qt6-gtk-platformtheme)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix
 # needs; fonts-wine, only recommended, draws the caption buttons' symbols.

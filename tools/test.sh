@@ -15,10 +15,11 @@ cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-# The layout reader under libFuzzer, for a bounded time.
+# The layout reader under libFuzzer, for a bounded time: with the window's
+# widgets, and the parser and property reader alone.
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
-fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-60}"
+fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-30}"   # seconds for each of its two fuzzers
 
 # The browser build: the neutral units under node, the page in headless
 # Chromium driven with trusted input over the DevTools protocol.
