@@ -166,7 +166,8 @@ public:
     TForm* MainForm() const { return mainForm_; }
     // Shows the main form as the start-up show command says, runs the
     // message loop until the main form is closed, then releases the forms
-    // and the window system.
+    // and the window system (a back end may end the process there instead,
+    // where nothing but the time it takes would tell the two apart).
     void Run();
     // Handles the events waiting now and returns.
     void ProcessMessages();
