@@ -31,13 +31,7 @@ make_temp_dir work
 export XDG_RUNTIME_DIR=$work
 start_xvfb -screen 0 1280x1024x24 -dpi 96
 
-setpriv --pdeathsig TERM -- dbus-daemon --session --nofork --nosyslog --print-address=3 \
-  3>"$work/bus" </dev/null >/dev/null 2>&1 &
-kill_at_exit $!
-bus_address_written() { [ -s "$work/bus" ]; }
-wait_until 20 "the session bus to say its address" bus_address_written
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus "$work"
 # No preference: the light face, as a GNOME desktop has by default.
 setpriv --pdeathsig TERM -- /usr/bin/python3 "$source_dir/tests/linux/stand_in_portal.py" 0 \
   --ready "$work/portal" </dev/null >/dev/null 2>&1 &

@@ -27,6 +27,10 @@
 #                            with the script, even with one killed outright
 #                            (its parent-death signal), and at the end.
 #
+# A D-Bus session bus of the script's own:
+#   start_session_bus DIR    starts one (its address file in DIR), gone with the
+#                            script; exports DBUS_SESSION_BUS_ADDRESS
+#
 # Wine:
 #   wine_environment         exports the settings every Wine run here uses:
 #                            32-bit, quiet (WINEDEBUG=-all unless set), no Mono
@@ -165,6 +169,17 @@ start_xvfb() {
   done
   echo "Xvfb did not start on any of 10 free-looking displays" >&2
   return 1
+}
+
+start_session_bus() {
+  local dir=$1
+  setpriv --pdeathsig TERM -- dbus-daemon --session --nofork --nosyslog --print-address=3 \
+    3>"$dir/bus" </dev/null >/dev/null 2>&1 &
+  kill_at_exit $!
+  _lib_bus_address_written() { [ -s "$dir/bus" ]; }
+  wait_until 20 "the session bus to say its address" _lib_bus_address_written || return 1
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 wine_environment() {

@@ -16,14 +16,7 @@ export XDG_RUNTIME_DIR=$work
 start_xvfb -screen 0 1280x1024x24 -dpi 96
 title='Quillop - "Quillop"'
 
-# A session bus of the test's own, gone with the test.
-setpriv --pdeathsig TERM -- dbus-daemon --session --nofork --nosyslog --print-address=3 \
-  3>"$work/bus" </dev/null >/dev/null 2>&1 &
-kill_at_exit $!
-bus_address_written() { [ -s "$work/bus" ]; }
-wait_until 20 "the session bus to say its address" bus_address_written
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus "$work"
 
 # Places at 96 pixels per inch (the layout's scaled by 16/19): the form's
 # face left of the introduction, and inside the introduction's border.

@@ -25,12 +25,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string title = argv[1];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    Window window = FindViewableWindow(display, DefaultRootWindow(display), title);
-    while (!window && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        window = FindViewableWindow(display, DefaultRootWindow(display), title);
-    }
+    const Window window = WaitForViewableWindow(display, title, std::chrono::seconds(20));
     if (!window) {
         std::fprintf(stderr, "no mapped window titled '%s' appeared within 20 s\n", title.c_str());
         return 1;

@@ -1,5 +1,7 @@
 #include "tests/linux/x11_windows.h"
 
+#include <thread>
+
 std::string WindowTitle(Display* display, Window window)
 {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
@@ -55,4 +57,16 @@ void SendCloseRequest(Display* display, Window window)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+Window WaitForViewableWindow(Display* display, const std::string& wanted, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (const Window window = FindViewableWindow(display, DefaultRootWindow(display), wanted))
+            return window;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }

@@ -65,19 +65,6 @@ Difference Compare(const Image& a, const Image& b)
     return d;
 }
 
-template <typename Condition>
-bool PollUntil(std::chrono::milliseconds timeout, Condition&& condition)
-{
-    const auto end = Clock::now() + timeout;
-    for (;;) {
-        if (condition())
-            return true;
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
-
 std::vector<std::string> Tokens(const std::string& steps)
 {
     std::vector<std::string> tokens;

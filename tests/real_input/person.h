@@ -5,13 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "program_session.h"
 #include "xinput_session.h"
 
 namespace real_input {
+
+// Asks `condition` every 10 ms until it holds (true) or `timeout` has
+// passed (false): the one way the cases wait for what a program does.
+template <typename Condition>
+bool PollUntil(std::chrono::milliseconds timeout, Condition&& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 class Person {
 public:

@@ -40,19 +40,6 @@ const std::string kFirstPuzzle =
 const std::string kTemperatures = "F:61  C:16\nF:82  C:28\n";
 constexpr Pixel kStripBlue{0, 0, 255};
 
-template <typename Condition>
-bool PollUntil(std::chrono::milliseconds timeout, Condition&& condition)
-{
-    const auto end = Clock::now() + timeout;
-    for (;;) {
-        if (condition())
-            return true;
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
 // icewm on the suite's display, with a settings folder of its own so the
 // person's own settings play no part. It dies with this process.
 class WindowManager {
