@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,72 @@
 extern char** environ;
 
 namespace real_input {
+
+namespace {
+
+// The build folder above `program` (the folder holding CMakeCache.txt).
+std::string BuildFolderOf(const std::string& program)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::path folder = fs::absolute(program, error).parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (fs::exists(folder / "CMakeCache.txt"))
+            return folder.string();
+        if (folder == folder.root_path())
+            break;
+    }
+    return {};
+}
+
+bool EndsWithExe(const std::string& p)
+{
+    return p.size() > 4 && (p.compare(p.size() - 4, 4, ".exe") == 0 || p.compare(p.size() - 4, 4, ".EXE") == 0);
+}
+
+} // namespace
+
+std::optional<Build> BuildFromCommandLine(int argc, char** argv, const std::string& suite,
+                                          const std::string& wineFolder, bool listing)
+{
+    Build build;
+    build.wine_run = QUILLOP_SOURCE_DIR "/cmake/wine-run.sh";
+    const std::string usage = "usage: " + suite + " --program=PATH/quillop|Quillop.exe [--wine-dir=DIR] [gtest flags]\n"
+                              "  --wine-dir: the Wine state folder for the Windows build (default:\n"
+                              "  BUILD/" + wineFolder + " in the build folder holding the program)\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--program=", 0) == 0)
+            build.program = arg.substr(10);
+        else if (arg.rfind("--wine-dir=", 0) == 0)
+            build.wine_dir = arg.substr(11);
+        else {
+            std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), usage.c_str());
+            return std::nullopt;
+        }
+    }
+    if (listing)
+        return build;
+    if (build.program.empty() || !std::filesystem::exists(build.program)) {
+        std::fprintf(stderr, "no program at '%s'\n%s", build.program.c_str(), usage.c_str());
+        return std::nullopt;
+    }
+    build.program = std::filesystem::absolute(build.program).string();
+    if (EndsWithExe(build.program)) {
+        build.kind = BuildKind::Windows;
+        if (build.wine_dir.empty()) {
+            const std::string folder = BuildFolderOf(build.program);
+            if (folder.empty()) {
+                std::fprintf(stderr, "%s is not in a build folder: give --wine-dir\n", build.program.c_str());
+                return std::nullopt;
+            }
+            build.wine_dir = folder + "/" + wineFolder;
+        }
+        build.wine_dir = std::filesystem::absolute(build.wine_dir).string();
+    }
+    std::printf("%s: %s (%s)\n", suite.c_str(), build.program.c_str(),
+                build.kind == BuildKind::Windows ? "Windows, under Wine" : "native");
+    return build;
+}
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -48,6 +48,15 @@ struct Build {
     std::string wine_dir; // the suite's own Wine state folder
 };
 
+// The build a suite drives, from its command line after GoogleTest has
+// taken its own flags: --program=PATH (Quillop, or Quillop.exe under Wine)
+// and --wine-dir=DIR, the Windows build's Wine state folder, by default
+// `wineFolder` in the build folder holding the program. Says what is wrong
+// on stderr, with the usage, and returns nothing when the line is wrong;
+// with `listing` (--gtest_list_tests) only the arguments are checked.
+std::optional<Build> BuildFromCommandLine(int argc, char** argv, const std::string& suite,
+                                          const std::string& wineFolder, bool listing);
+
 // How a child ended: "exit 0", "exit 1", "signal 11 (SIGSEGV)".
 struct Ending {
     bool exited = false;

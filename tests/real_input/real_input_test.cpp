@@ -327,70 +327,16 @@ TEST(RandomUse, ThenCloseEndsCleanly)
 } // namespace
 } // namespace real_input
 
-namespace {
-
-// The build folder above `program` (the folder holding CMakeCache.txt).
-std::string BuildFolderOf(const std::string& program)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::path folder = fs::absolute(program, error).parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        if (fs::exists(folder / "CMakeCache.txt"))
-            return folder.string();
-        if (folder == folder.root_path())
-            break;
-    }
-    return {};
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    real_input::Build build;
-    build.wine_run = QUILLOP_SOURCE_DIR "/cmake/wine-run.sh";
-    const char* usage = "usage: real_input_test --program=PATH/Quillop[.exe] [--wine-dir=DIR] [gtest flags]\n"
-                        "  --wine-dir: the Wine state folder for the Windows build (default: BUILD/real_input_wine\n"
-                        "  in the build folder holding the program)\n";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--program=", 0) == 0)
-            build.program = arg.substr(10);
-        else if (arg.rfind("--wine-dir=", 0) == 0)
-            build.wine_dir = arg.substr(11);
-        else {
-            std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), usage);
-            return 2;
-        }
-    }
-    if (GTEST_FLAG_GET(list_tests))
+    const bool listing = GTEST_FLAG_GET(list_tests);
+    const auto build = real_input::BuildFromCommandLine(argc, argv, "real_input_test", "real_input_wine", listing);
+    if (!build)
+        return 2;
+    if (listing)
         return RUN_ALL_TESTS();
-    if (build.program.empty()) {
-        std::fprintf(stderr, "%s", usage);
-        return 2;
-    }
-    build.program = std::filesystem::absolute(build.program).string();
-    if (!std::filesystem::exists(build.program)) {
-        std::fprintf(stderr, "no program at %s\n", build.program.c_str());
-        return 2;
-    }
-    const std::string& p = build.program;
-    if (p.size() > 4 && (p.compare(p.size() - 4, 4, ".exe") == 0 || p.compare(p.size() - 4, 4, ".EXE") == 0)) {
-        build.kind = real_input::BuildKind::Windows;
-        if (build.wine_dir.empty()) {
-            const std::string folder = BuildFolderOf(p);
-            if (folder.empty()) {
-                std::fprintf(stderr, "%s is not in a build folder: give --wine-dir\n", p.c_str());
-                return 2;
-            }
-            build.wine_dir = folder + "/real_input_wine";
-        }
-        build.wine_dir = std::filesystem::absolute(build.wine_dir).string();
-    }
-    std::printf("real_input_test: %s (%s)\n", build.program.c_str(),
-                build.kind == real_input::BuildKind::Windows ? "Windows, under Wine" : "native");
-    real_input::Suite::Configure(build);
+    real_input::Suite::Configure(*build);
     const int result = RUN_ALL_TESTS();
     real_input::Suite::Shutdown();
     return result;

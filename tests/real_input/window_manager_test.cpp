@@ -466,65 +466,17 @@ TEST_F(UnderAWindowManager, AMemoHidesItsSelectionWhenItLosesTheFocus)
 } // namespace
 } // namespace real_input
 
-namespace {
-
-std::string BuildFolderOf(const std::string& program)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::path folder = fs::absolute(program, error).parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        if (fs::exists(folder / "CMakeCache.txt"))
-            return folder.string();
-        if (folder == folder.root_path())
-            break;
-    }
-    return {};
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    real_input::Build build;
-    build.wine_run = QUILLOP_SOURCE_DIR "/cmake/wine-run.sh";
-    const char* usage = "usage: window_manager_test --program=PATH/quillop|Quillop.exe [--wine-dir=DIR] [gtest flags]\n"
-                        "  --wine-dir: the Wine state folder for the Windows build (default:\n"
-                        "  BUILD/window_manager_wine in the build folder holding the program)\n";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind("--program=", 0) == 0)
-            build.program = arg.substr(10);
-        else if (arg.rfind("--wine-dir=", 0) == 0)
-            build.wine_dir = arg.substr(11);
-        else {
-            std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), usage);
-            return 2;
-        }
-    }
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    if (build.program.empty() || !std::filesystem::exists(build.program)) {
-        std::fprintf(stderr, "no program at '%s'\n%s", build.program.c_str(), usage);
+    const bool listing = GTEST_FLAG_GET(list_tests);
+    const auto build =
+        real_input::BuildFromCommandLine(argc, argv, "window_manager_test", "window_manager_wine", listing);
+    if (!build)
         return 2;
-    }
-    build.program = std::filesystem::absolute(build.program).string();
-    const std::string& p = build.program;
-    if (p.size() > 4 && (p.compare(p.size() - 4, 4, ".exe") == 0 || p.compare(p.size() - 4, 4, ".EXE") == 0)) {
-        build.kind = real_input::BuildKind::Windows;
-        if (build.wine_dir.empty()) {
-            const std::string folder = BuildFolderOf(p);
-            if (folder.empty()) {
-                std::fprintf(stderr, "%s is not in a build folder: give --wine-dir\n", p.c_str());
-                return 2;
-            }
-            build.wine_dir = folder + "/window_manager_wine";
-        }
-        build.wine_dir = std::filesystem::absolute(build.wine_dir).string();
-    }
-    std::printf("window_manager_test: %s (%s, under icewm)\n", build.program.c_str(),
-                build.kind == real_input::BuildKind::Windows ? "Windows, under Wine" : "native");
-    real_input::Suite::Configure(build);
+    if (listing)
+        return RUN_ALL_TESTS();
+    real_input::Suite::Configure(*build);
     int result = 1;
     try {
         real_input::Suite& suite = real_input::Suite::Get();
