@@ -38,17 +38,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s TITLE X,Y|X,Y,W,H...\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no X display\n");
-        return 2;
-    }
-    const std::string title = argv[1];
-    const Window window = WaitForViewableWindow(display, title, std::chrono::seconds(20));
-    if (!window) {
-        std::fprintf(stderr, "no mapped window titled '%s' appeared within 20 s\n", title.c_str());
-        return 1;
-    }
+    const auto [display, window] = WindowTitledOrExit(argv[1]);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),

@@ -19,17 +19,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s TITLE [--close]\n", argv[0]);
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "no X display\n");
-        return 2;
-    }
-    const std::string title = argv[1];
-    const Window window = WaitForViewableWindow(display, title, std::chrono::seconds(20));
-    if (!window) {
-        std::fprintf(stderr, "no mapped window titled '%s' appeared within 20 s\n", title.c_str());
-        return 1;
-    }
+    const auto [display, window] = WindowTitledOrExit(argv[1]);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     int x = 0, y = 0;

@@ -1,5 +1,7 @@
 #include "tests/linux/x11_windows.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 std::string WindowTitle(Display* display, Window window)
@@ -69,4 +71,19 @@ Window WaitForViewableWindow(Display* display, const std::string& wanted, std::c
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+std::pair<Display*, Window> WindowTitledOrExit(const std::string& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display\n");
+        std::exit(2);
+    }
+    const Window window = WaitForViewableWindow(display, title, std::chrono::seconds(20));
+    if (!window) {
+        std::fprintf(stderr, "no mapped window titled '%s' appeared within 20 s\n", title.c_str());
+        std::exit(1);
+    }
+    return {display, window};
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 // The window's title: _NET_WM_NAME (UTF-8), else WM_NAME.
 std::string WindowTitle(Display* display, Window window);
@@ -17,6 +18,11 @@ Window FindViewableWindow(Display* display, Window parent, const std::string& wa
 // The same, below the root window, asked every few milliseconds until it
 // is there or `timeout` has passed (0 then).
 Window WaitForViewableWindow(Display* display, const std::string& wanted, std::chrono::milliseconds timeout);
+// For the small probe programs: the display, and the viewable window titled
+// `title` once it appears (20 s at most). Without a display the program
+// ends with status 2, when no such window appears with status 1, saying
+// which on stderr.
+std::pair<Display*, Window> WindowTitledOrExit(const std::string& title);
 // Sends WM_DELETE_WINDOW, the close request a window manager sends when
 // the user closes the window.
 void SendCloseRequest(Display* display, Window window);
