@@ -52,3 +52,4 @@ build/linux/tests/real_input/real_input_test --program=build/win32/ui/Quillop.ex
 # repainted (a Wine state folder of its own, build/win32/window_manager_wine).
 build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
 cmake/wine-run.sh --stop build/win32
+QUILLOP_WINE_DIR=build/win32/wine-system-colours cmake/wine-run.sh --stop
