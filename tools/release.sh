@@ -42,21 +42,16 @@ echo "== packages"
 tools/package.sh --out "$out" build/release-linux build/release-win32
 
 echo "== the browser build"
-presets=$(cmake --list-presets)
-if grep -q '^ *"web" ' <<<"$presets"; then
-  tools/setup.sh web
-  web_build=build/release-web
-  cmake --preset web -B "$web_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$web_build" -j "$(nproc)"
-  packaging/reproducible-zip.py "$web_build/site" "$web_zip"
-  echo "web: $(basename "$web_zip")"
-else
-  echo "web: skipped, there is no web preset"
-fi
+tools/setup.sh web
+web_build=build/release-web
+cmake --preset web -B "$web_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
+cmake --build "$web_build" -j "$(nproc)"
+packaging/reproducible-zip.py "$web_build/site" "$web_zip"
+echo "web: $(basename "$web_zip")"
 
 artefacts=("$source_tarball" "$out/quillop_${version}_$(dpkg --print-architecture).deb"
-           "$out/quillop-$version-1.$(uname -m).rpm" "$out/Quillop-$version-win32.zip" "$out/Quillop-$version.msi")
-[ -f "$web_zip" ] && artefacts+=("$web_zip")
+           "$out/quillop-$version-1.$(uname -m).rpm" "$out/Quillop-$version-win32.zip" "$out/Quillop-$version.msi"
+           "$web_zip")
 (cd "$out" && sha256sum "${artefacts[@]##*/}" >SHA256SUMS)
 echo "== $out"
 cat "$out/SHA256SUMS"
