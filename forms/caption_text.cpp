@@ -17,3 +17,21 @@ ShownCaption ShowCaption(const std::string& caption)
     }
     return shown;
 }
+
+std::vector<CaptionRun> CaptionRuns(const ShownCaption& shown)
+{
+    std::vector<CaptionRun> runs;
+    size_t from = 0;
+    for (const size_t at : shown.underlined) {
+        size_t end = at + 1;
+        while (end < shown.text.size() && (static_cast<unsigned char>(shown.text[end]) & 0xC0) == 0x80)
+            ++end; // a UTF-8 continuation byte
+        if (at > from)
+            runs.push_back({shown.text.substr(from, at - from), false});
+        runs.push_back({shown.text.substr(at, end - at), true});
+        from = end;
+    }
+    if (from < shown.text.size())
+        runs.push_back({shown.text.substr(from), false});
+    return runs;
+}

@@ -11,3 +11,12 @@ struct ShownCaption {
 };
 
 ShownCaption ShowCaption(const std::string& caption);
+
+// The shown text in runs for a back end to draw: each underlined character,
+// all of its UTF-8 bytes, a run of its own, the text between in plain runs.
+struct CaptionRun {
+    std::string text;
+    bool underlined;
+    bool operator==(const CaptionRun& o) const { return text == o.text && underlined == o.underlined; }
+};
+std::vector<CaptionRun> CaptionRuns(const ShownCaption& shown);

@@ -38,6 +38,18 @@ TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
     }
 }
 
+// What a back end draws: an underlined character whole, however many bytes
+// it takes, and nothing empty between.
+TEST(ShowCaption, RunsKeepEachUnderlinedCharacterWhole)
+{
+    using Runs = std::vector<CaptionRun>;
+    EXPECT_EQ(CaptionRuns(ShowCaption("Quillop")), (Runs{{"Quillop", false}}));
+    EXPECT_EQ(CaptionRuns(ShowCaption("&Quillop")), (Runs{{"Q", true}, {"uillop", false}}));
+    EXPECT_EQ(CaptionRuns(ShowCaption("By &\xC3\xA9t\xC3\xA9 &x")),
+              (Runs{{"By ", false}, {"\xC3\xA9", true}, {"t\xC3\xA9 ", false}, {"x", true}}));
+    EXPECT_EQ(CaptionRuns(ShowCaption("")), Runs{});
+}
+
 TEST(ParseLayout, ReadsEveryKindOfValue)
 {
     const LayoutObject root = ParseLayout("object F: TF\n"

@@ -100,17 +100,10 @@ private:
 QString CaptionMarkup(const ShownCaption& shown)
 {
     QString markup;
-    size_t from = 0;
-    for (const size_t at : shown.underlined) {
-        // The underlined character may take several bytes.
-        size_t end = at + 1;
-        while (end < shown.text.size() && (static_cast<unsigned char>(shown.text[end]) & 0xC0) == 0x80)
-            ++end;
-        markup += QString::fromStdString(shown.text.substr(from, at - from)).toHtmlEscaped();
-        markup += "<u>" + QString::fromStdString(shown.text.substr(at, end - at)).toHtmlEscaped() + "</u>";
-        from = end;
+    for (const CaptionRun& run : CaptionRuns(shown)) {
+        const QString text = QString::fromStdString(run.text).toHtmlEscaped();
+        markup += run.underlined ? "<u>" + text + "</u>" : text;
     }
-    markup += QString::fromStdString(shown.text.substr(from)).toHtmlEscaped();
     return "<span style=\"white-space:pre\">" + markup + "</span>"; // spaces as they stand
 }
 

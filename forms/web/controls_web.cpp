@@ -6,6 +6,14 @@
 #include "forms/web/link_address.h"
 #include "forms/web/web_native.h"
 
+void SetOrRemove(val element, const char* attribute, const std::string& value)
+{
+    if (value.empty())
+        element.call<void>("removeAttribute", val(attribute));
+    else
+        element.call<void>("setAttribute", val(attribute), val(value));
+}
+
 namespace {
 
 val CreateElement(const char* tag) { return Web().document.call<val>("createElement", val(tag)); }
@@ -65,18 +73,15 @@ void ShowCaptionOf(val element, const TControl& control)
 {
     const ShownCaption shown = ShowCaption(control.Caption());
     element.set("textContent", val(""));
-    size_t from = 0;
-    for (size_t at : shown.underlined) {
-        size_t length = 1;
-        while (at + length < shown.text.size() && (static_cast<unsigned char>(shown.text[at + length]) & 0xC0) == 0x80)
-            ++length; // the whole UTF-8 character
-        element.call<void>("append", val(shown.text.substr(from, at - from)));
+    for (const CaptionRun& run : CaptionRuns(shown)) {
+        if (!run.underlined) {
+            element.call<void>("append", val(run.text));
+            continue;
+        }
         val underline = CreateElement("u");
-        underline.set("textContent", val(shown.text.substr(at, length)));
+        underline.set("textContent", val(run.text));
         element.call<void>("append", underline);
-        from = at + length;
     }
-    element.call<void>("append", val(shown.text.substr(from)));
     if (element["tagName"].as<std::string>() == "A") {
         const std::string address = LinkAddressIn(shown.text);
         if (address.empty())
@@ -84,14 +89,6 @@ void ShowCaptionOf(val element, const TControl& control)
         else
             element.set("href", val(address));
     }
-}
-
-void SetOrRemove(val element, const char* attribute, const std::string& value)
-{
-    if (value.empty())
-        element.call<void>("removeAttribute", val(attribute));
-    else
-        element.call<void>("setAttribute", val(attribute), val(value));
 }
 
 void ApplyAccessibleTexts(val element, const TControl& control)
