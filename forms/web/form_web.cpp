@@ -43,6 +43,12 @@ void ApplyFormColor(TForm& form)
     Web().document["body"]["style"].set("backgroundColor", val(CssColor(color)));
 }
 
+void ShowAccessibleTexts(val client, const TForm& form)
+{
+    SetOrRemove(client, "aria-label", form.AccessibleName());
+    SetOrRemove(client, "aria-description", form.AccessibleDescription());
+}
+
 } // namespace
 
 void ReapplyColors()
@@ -72,7 +78,7 @@ NativeForm* CreateFormWindow(TForm& form)
     if (!web.mainForm)
         web.mainForm = &form;
     SetFormCaption(form);
-    SetFormAccessibleTexts(form);
+    ShowAccessibleTexts(client, form); // the form has no NativeWindow() until this returns
     return native;
 }
 
@@ -105,20 +111,7 @@ void SetFormColor(TForm& form)
         ApplyFormColor(form);
 }
 
-void SetFormAccessibleTexts(TForm& form)
-{
-    val client = form.NativeWindow() ? form.NativeWindow()->client : val::null();
-    if (client.isNull())
-        return;
-    if (form.AccessibleName().empty())
-        client.call<void>("removeAttribute", val("aria-label"));
-    else
-        client.call<void>("setAttribute", val("aria-label"), val(form.AccessibleName()));
-    if (form.AccessibleDescription().empty())
-        client.call<void>("removeAttribute", val("aria-description"));
-    else
-        client.call<void>("setAttribute", val("aria-description"), val(form.AccessibleDescription()));
-}
+void SetFormAccessibleTexts(TForm& form) { ShowAccessibleTexts(form.NativeWindow()->client, form); }
 
 HWND FormHandle(const TForm& form) { return reinterpret_cast<HWND>(form.NativeWindow()); }
 

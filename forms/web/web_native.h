@@ -50,6 +50,9 @@ WebState& Web();
 int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler);
 void ForgetListener(int slot);
 
+// Sets the element's attribute to `value`, or removes it when that is empty.
+void SetOrRemove(val element, const char* attribute, const std::string& value);
+
 // CSS for the layer's values.
 std::string CssColor(TRgb color);
 std::string CssFont(const TFont& font); // the shorthand: style, weight, size, families
