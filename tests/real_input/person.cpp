@@ -1,4 +1,5 @@
 #include "person.h"
+#include "window_texts.h"
 
 #include <X11/keysym.h>
 
@@ -28,7 +29,6 @@ constexpr Place kPlaces[] = {
 
 // Memo3's colour, 14548991 in the layout: pale yellow.
 constexpr Pixel kIntroductionYellow{255, 255, 221};
-constexpr Pixel kStripBlue{0, 0, 255};
 // Rows at the bottom of the window where the docked strip must show: the
 // strip, a horizontal scroll bar and a frame fit in them at 144 dpi.
 constexpr int kBottomRows = 90;

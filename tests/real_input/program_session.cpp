@@ -178,8 +178,8 @@ Ending FromStatus(int status)
     return ending;
 }
 
-// Starts argv[0] (searched on PATH) in a process group of its own, so that
-// ending it ends whatever it started; stdout and stderr to `log`.
+} // namespace
+
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log)
 {
     std::vector<char*> args, env;
@@ -209,8 +209,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     setpgid(pid, pid); // either side may win the race; both set the same
     return pid;
 }
-
-} // namespace
 
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& set)
 {
@@ -400,6 +398,8 @@ std::map<std::string, std::string> Suite::WineEnvironment()
 }
 
 std::string Suite::RegExe() const { return build_.wine_dir + "/prefix/drive_c/windows/system32/reg.exe"; }
+
+int Suite::EditWineRegistry(const std::vector<std::string>& arguments) { return RunWine(RegExe(), arguments); }
 
 int Suite::RunWine(const std::string& what, const std::vector<std::string>& arguments)
 {

@@ -125,6 +125,9 @@ public:
     void StartWineSession();
     // What cmake/wine-run.sh is told for a run on the suite's display.
     std::map<std::string, std::string> WineEnvironment();
+    // Runs the prefix's reg.exe with `arguments` in the suite's Wine
+    // session; its exit status (128 + the signal if one ended it).
+    int EditWineRegistry(const std::vector<std::string>& arguments);
     const std::string& Work() const { return work_; }
 
 private:
@@ -143,6 +146,11 @@ private:
 // `log` (appended) when given, else to /dev/null.
 Ending RunCommand(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
                   const std::string& log = {});
+
+// Starts argv[0] (searched on PATH) in a process group of its own that
+// dies with this process, so that ending it ends whatever it started;
+// stdin from /dev/null, stdout and stderr to `log` (appended).
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log);
 
 // The program's environment: ours, with the given values set and the ones
 // that would change how Qt draws unset.

@@ -19,30 +19,12 @@
 #include <thread>
 
 #include "person.h"
+#include "window_texts.h"
 
 namespace real_input {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The memos' texts as the program starts: each line followed by a line break.
-const std::string kFirstPuzzle =
-    "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose \n"
-    "reversed digits give the rounded equivalent Centigrade value. What are they?\n"
-    "\n";
-const std::string kSecondPuzzle =
-    "What two pairs of positive integers,  K and M, satisfy the equation 13K + 41M = 1000?     \n"
-    "\n"
-    "(This is from my Mensa Puzzle-A-Day calendar.  It had a note indicating that one \n"
-    "solution was 13*58+41*6 and that there was a clever way  to determine the other\n"
-    "solution.  Unfortunaltely my cat ate the page before I got around to turning it over \n"
-    "to see the \"clever\" method.  Anyone have a clue?)\n";
-const std::string kIntroduction =
-    "Here are two little problems each requiring only 10 to 15 lines of code to solve.  Each \n"
-    "problem asks for the only two solutions to the given question.\n";
-// What one press of Button1 and of Button2 adds.
-const std::string kTemperatures = "F:61  C:16\nF:82  C:28\n";
-const std::string kPairs = "221+779=1000 (13*17 + 41*19 = 1000)\n754+246=1000 (13*58 + 41*6 = 1000)\n";
 
 // What a memo holds after a case: its starting text with `answers` presses'
 // lines appended and `typed` inserted wherever the caret was. With
@@ -128,14 +110,6 @@ const Case kCases[] = {
     {"TabScrollsBackUpToMemo3", "resize:500x200 Tab*4 Ctrl+Home typing-shows:'WWWWWWWW'"},
     {"ShiftTabScrollsBackUpToMemo1", "resize:500x200 Tab*3 Shift+Tab*2 Ctrl+Home typing-shows:'WWWWWWWW'"},
 };
-
-std::string Visible(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\\n\n") : std::string(1, c);
-    return out;
-}
 
 testing::AssertionResult MemoMatches(int memo, const std::string& actual, const MemoIs& expected)
 {

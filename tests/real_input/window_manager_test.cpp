@@ -13,7 +13,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <thread>
 
 #include "person.h"
+#include "window_texts.h"
 #include "tests/linux/x11_windows.h"
 
 namespace real_input {
@@ -33,13 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kFirstPuzzle =
-    "There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose \n"
-    "reversed digits give the rounded equivalent Centigrade value. What are they?\n"
-    "\n";
-const std::string kTemperatures = "F:61  C:16\nF:82  C:28\n";
-constexpr Pixel kStripBlue{0, 0, 255};
-
 // icewm on the suite's display, with a settings folder of its own so the
 // person's own settings play no part. It dies with this process.
 class WindowManager {
@@ -47,24 +40,8 @@ public:
     WindowManager(const std::string& display, const std::string& settings)
     {
         std::filesystem::create_directories(settings);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ < 0)
-            throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(127);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("ICEWM_PRIVCFG", settings.c_str(), 1);
-            freopen("/dev/null", "r", stdin);
-            freopen((settings + "/icewm.log").c_str(), "a", stdout);
-            freopen((settings + "/icewm.log").c_str(), "a", stderr);
-            execlp("icewm", "icewm", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        setpgid(pid_, pid_);
+        pid_ = Spawn({"icewm"}, ChildEnvironment({{"DISPLAY", display}, {"ICEWM_PRIVCFG", settings}}),
+                     settings + "/icewm.log");
         XInputSession x(display);
         if (!PollUntil(20s, [&] { return Running(x); })) {
             Stop();
@@ -120,20 +97,12 @@ void LetWineWindowsBeManaged()
     Suite& suite = Suite::Get();
     if (!suite.Windows())
         return;
-    const std::string reg = suite.build().wine_dir + "/prefix/drive_c/windows/system32/reg.exe";
-    const std::string display = suite.DisplayFor(96);
-    const std::map<std::string, std::string> environment{
-        {"DISPLAY", display}, {"QUILLOP_WINE_DISPLAY", display}, {"QUILLOP_WINE_DIR", suite.build().wine_dir}};
-    const std::string log = suite.Work() + "/wine.log";
     // Fails when it is not set: nothing to undo then.
-    RunCommand({"bash", suite.build().wine_run, reg, "delete", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
-                "/f"},
-               environment, log);
-    const Ending set = RunCommand({"bash", suite.build().wine_run, reg, "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
-                                   "UseTakeFocus", "/t", "REG_SZ", "/d", "N", "/f"},
-                                  environment, log);
-    if (!set.Clean())
-        throw std::runtime_error("could not set Wine's UseTakeFocus (" + set.Describe() + "); log: " + log);
+    suite.EditWineRegistry({"delete", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/f"});
+    if (const int status = suite.EditWineRegistry(
+            {"add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "UseTakeFocus", "/t", "REG_SZ", "/d", "N", "/f"}))
+        throw std::runtime_error("could not set Wine's UseTakeFocus (reg.exe ended with " + std::to_string(status) +
+                                 "); log: " + suite.Work() + "/wine.log");
 }
 
 std::vector<Window> WindowList(Display* d, Window window, const char* name)
@@ -217,14 +186,6 @@ bool FocusIsIn(Display* d, Window window)
     return false;
 }
 
-std::string Shown(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\\n\n") : std::string(1, c);
-    return out;
-}
-
 class UnderAWindowManager : public testing::Test {
 protected:
     Display* X() { return person.X().Connection(); }
@@ -239,7 +200,7 @@ protected:
             return read;
         if (text == wanted)
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "Memo1 holds:\n" << Shown(text) << "\nwanted:\n" << Shown(wanted);
+        return testing::AssertionFailure() << "Memo1 holds:\n" << Visible(text) << "\nwanted:\n" << Visible(wanted);
     }
 
     // Minimised through the window manager, as its title bar button or
