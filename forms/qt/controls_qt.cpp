@@ -2,6 +2,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -170,7 +171,35 @@ class MemoEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    // The selection shows while the memo has the focus, and while a pop-up
+    // of its own (its context menu) holds it for a moment; once the focus
+    // has gone elsewhere the selection is kept but not shown, as the
+    // classic edit box hides it, so only the focused memo's is seen. Qt
+    // draws an unfocused memo, and one under an open pop-up, in the
+    // inactive colours: those are the highlight's, or the memo's own.
+    void ShowSelectionColours(QPalette& palette) const
+    {
+        palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         selectionShown_ ? palette.color(QPalette::Active, QPalette::Highlight)
+                                         : palette.color(QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         selectionShown_ ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                         : palette.color(QPalette::Text));
+    }
+
 protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        SetSelectionShown(true);
+        QPlainTextEdit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        if (event->reason() != Qt::PopupFocusReason)
+            SetSelectionShown(false);
+        QPlainTextEdit::focusOutEvent(event);
+    }
+
     bool canInsertFromMimeData(const QMimeData* source) const override
     {
         return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
@@ -193,6 +222,19 @@ protected:
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, caret, mapToGlobal(caret));
         QCoreApplication::sendEvent(this, &menu);
     }
+
+private:
+    void SetSelectionShown(bool shown)
+    {
+        if (shown == selectionShown_)
+            return;
+        selectionShown_ = shown;
+        QPalette p = palette();
+        ShowSelectionColours(p);
+        setPalette(p);
+    }
+
+    bool selectionShown_ = false;
 };
 
 QWidget* WidgetOf(const TControl& control)
@@ -232,15 +274,9 @@ void ShowColors(QWidget& widget, const TControl& control)
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::ButtonText, text);
-    if (qobject_cast<QPlainTextEdit*>(&widget)) {
-        const QColor base = ToQColor(control.Color());
-        palette.setColor(QPalette::Base, base);
-        // A memo without the focus draws its selection in the inactive
-        // colours: as the background and the text, so the selection is kept
-        // but not shown, as the classic edit box hides it, and only the
-        // focused memo's selection is seen.
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    if (auto* memo = dynamic_cast<MemoEdit*>(&widget)) {
+        palette.setColor(QPalette::Base, ToQColor(control.Color()));
+        memo->ShowSelectionColours(palette);
     } else if (qobject_cast<QLabel*>(&widget))
         palette.setColor(QPalette::Window, ToQColor(control.Color()));
     widget.setPalette(palette);

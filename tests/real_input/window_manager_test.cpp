@@ -405,13 +405,20 @@ TEST_F(UnderAWindowManager, AMemoHidesItsSelectionWhenItLosesTheFocus)
     const Rect client = person.ClientArea();
     const Rect line{client.x + memo1->first - 250, memo1->second - 50, 500, 30};
     const auto unselected = person.X().Capture(W(), line);
+    // Its left part, which the context menu, opened at the caret at the
+    // line's end, leaves uncovered.
+    const Rect left{line.x, line.y, 200, line.height};
     ASSERT_TRUE(person.Do("Shift+End"));
     person.WaitUntilSettled();
     const auto selected = person.X().Capture(W(), line);
-    ASSERT_TRUE(person.Do("Tab"));
+    const auto selectedLeft = person.X().Capture(W(), left);
+    ASSERT_TRUE(person.Do("Shift+F10 popup"));
+    person.WaitUntilSettled();
+    const auto underTheMenu = person.X().Capture(W(), left);
+    ASSERT_TRUE(person.Do("Escape no-popup Tab"));
     person.WaitUntilSettled();
     const auto unfocused = person.X().Capture(W(), line);
-    ASSERT_TRUE(unselected && selected && unfocused);
+    ASSERT_TRUE(unselected && selected && selectedLeft && underTheMenu && unfocused);
     const auto differing = [](const Image& a, const Image& b) {
         int count = 0;
         for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
@@ -419,6 +426,8 @@ TEST_F(UnderAWindowManager, AMemoHidesItsSelectionWhenItLosesTheFocus)
         return count;
     };
     EXPECT_GT(differing(*unselected, *selected), 2000) << "Shift+End showed no selection in Memo1";
+    // Copy or Cut from the context menu acts on what the person sees selected.
+    EXPECT_LT(differing(*selectedLeft, *underTheMenu), 100) << "Memo1 hid its selection while its context menu was open";
     // A caret's worth of pixels may differ, not a selection's.
     EXPECT_LT(differing(*unselected, *unfocused), 100) << "Memo1 still shows its selection after Tab left it";
     EXPECT_TRUE(person.CloseCleanly());
