@@ -191,7 +191,17 @@ protected:
     Display* X() { return person.X().Connection(); }
     Window W() { return person.MainWindow(); }
 
-    void SetUp() override { ASSERT_TRUE(person.WaitForWindow()); }
+    // Mapped is not yet managed: under load icewm may take the window over
+    // a moment later, and a request sent to it before then (maximise, the
+    // keyboard focus) would be lost. The manager marks what it manages
+    // with WM_STATE.
+    void SetUp() override
+    {
+        ASSERT_TRUE(person.WaitForWindow());
+        ASSERT_TRUE(PollUntil(10s, [&] { return WmState(X(), W()) == NormalState; }))
+            << "icewm did not take the window over within 10 s (WM_STATE " << WmState(X(), W()) << ")";
+        person.WaitUntilSettled();
+    }
 
     testing::AssertionResult Memo1Is(const std::string& wanted)
     {
