@@ -28,8 +28,14 @@
 #                            (its parent-death signal), and at the end.
 #
 # A D-Bus session bus of the script's own:
-#   start_session_bus DIR    starts one (its address file in DIR), gone with the
-#                            script; exports DBUS_SESSION_BUS_ADDRESS
+#   start_session_bus DIR [SERVICE_DIR...]
+#                            starts one (its configuration and address file in
+#                            DIR), gone with the script; exports
+#                            DBUS_SESSION_BUS_ADDRESS. It activates only the
+#                            services whose files are in the SERVICE_DIRs named,
+#                            never the machine's own (a real desktop portal
+#                            installed here would otherwise answer and keep
+#                            its name)
 #
 # Wine:
 #   wine_environment         exports the settings every Wine run here uses:
@@ -172,9 +178,28 @@ start_xvfb() {
 }
 
 start_session_bus() {
-  local dir=$1
-  setpriv --pdeathsig TERM -- dbus-daemon --session --nofork --nosyslog --print-address=3 \
-    3>"$dir/bus" </dev/null >/dev/null 2>&1 &
+  local dir=$1 service_dir service_dirs=""
+  shift
+  for service_dir in "$@"; do
+    service_dirs+="  <servicedir>$(cd "$service_dir" && pwd)</servicedir>"$'\n'
+  done
+  cat >"$dir/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=$dir</listen>
+  <auth>EXTERNAL</auth>
+$service_dirs  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  setpriv --pdeathsig TERM -- dbus-daemon --config-file="$dir/session-bus.conf" --nofork \
+    --nosyslog --print-address=3 3>"$dir/bus" </dev/null >/dev/null 2>&1 &
   kill_at_exit $!
   _lib_bus_address_written() { [ -s "$dir/bus" ]; }
   wait_until 20 "the session bus to say its address" _lib_bus_address_written || return 1

@@ -12,14 +12,18 @@ set -euo pipefail
 # Building the Linux program, and what it uses when it runs: Arial's
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin.
 run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 xdg-utils qt6-wayland)
-# Its tests (some under a window manager, icewm; the dark preference from a
-# stand-in desktop portal, python3-dbus), benchmarks (GNOME's Qt theme
-# plugin, as GNOME users have it) and fuzzing.
+# Its tests (some under window managers, icewm, openbox and xfwm4; the dark
+# preference from a stand-in desktop portal, python3-dbus, and from GNOME's
+# real portal and compositor; what the Orca screen reader speaks, through a
+# speech-dispatcher that writes instead of sounding), benchmarks (GNOME's Qt
+# theme plugin, as GNOME users have it) and fuzzing.
 native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
         clang libclang-rt-14-dev time valgrind
-        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm
-        python3-dbus qt6-gtk-platformtheme)
+        dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm openbox xfwm4
+        python3-dbus qt6-gtk-platformtheme
+        xdg-desktop-portal xdg-desktop-portal-gtk xdg-desktop-portal-gnome mutter
+        orca speech-dispatcher)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix
 # needs; fonts-wine, only recommended, draws the caption buttons' symbols.
@@ -32,15 +36,17 @@ windows=("${native[@]}" "${windows_run[@]}")
 # packages installed; wixl for the Windows installer.
 # rpm and rpmlint for the RPM package; osslsigncode, zip and unzip for the
 # Windows archive and its signature; llvm's strip, which keeps the resources
-# read-only and stamps no time; openssl for the release check's throwaway
-# signing certificate.
+# read-only and stamps no time; openssl and gnupg for the release check's
+# throwaway signing certificate and key; debhelper for the Debian source
+# package; every locale, for building under a translated one.
 package=("${run[@]}" "${windows_run[@]}" dpkg-dev libx11-dev xvfb xauth x11-utils xdotool
          lintian appstream desktop-file-utils wixl msitools rpm rpmlint osslsigncode zip unzip
-         llvm openssl)
+         llvm openssl gnupg debhelper locales-all)
 # The browser build: the Emscripten compiler, Node.js and a headless
-# Chromium driven over its DevTools socket for the tests, zip for the bundle;
-# the page's Arial is Liberation Sans there, as on the desktop.
-web=(emscripten nodejs chromium python3-websocket zip fonts-liberation2)
+# Chromium driven over its DevTools socket for the tests, and Firefox ESR
+# over WebDriver BiDi and real X input; zip for the bundle; the page's Arial
+# is Liberation Sans there, as on the desktop.
+web=(emscripten nodejs chromium firefox-esr python3-websocket zip fonts-liberation2 xvfb xdotool)
 
 packages=()
 i386=false

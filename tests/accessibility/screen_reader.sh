@@ -24,23 +24,20 @@ export PATH="$work/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset QT_QPA_PLATFORM
 
+start_session_bus "$work"
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+kill_at_exit $!
+"$program" &
+app=$!
+kill_at_exit "$app"
+status=0
 # gi's Atspi is Debian's: /usr/bin/python3, whatever python3 is first on PATH.
-dbus-run-session -- bash -c '
-  set -euo pipefail
-  . "$5"
-  /usr/libexec/at-spi-bus-launcher --launch-immediately &
-  kill_at_exit $!
-  "$1" &
-  app=$!
-  kill_at_exit "$app"
-  status=0
-  timeout 120 /usr/bin/python3 "$2" "$3" "$4" || status=$?
-  # With the bridge on, the program still ends cleanly when asked to.
-  kill "$app"
-  wait_until 10 "the program to end when asked to (SIGTERM)" process_ended "$app" || exit 1
-  ended=0
-  wait "$app" || ended=$?
-  echo "the program ended with status $ended"
-  [ "$ended" = 0 ] || status=1
-  exit "$status"
-' screen-reader "$program" "$here/screen_reader.py" "$url" "$work/opened" "$here/../../tools/lib.sh"
+timeout 120 /usr/bin/python3 "$here/screen_reader.py" "$url" "$work/opened" || status=$?
+# With the bridge on, the program still ends cleanly when asked to.
+kill "$app"
+wait_until 10 "the program to end when asked to (SIGTERM)" process_ended "$app" || exit 1
+ended=0
+wait "$app" || ended=$?
+echo "the program ended with status $ended"
+[ "$ended" = 0 ] || status=1
+exit "$status"
