@@ -8,6 +8,7 @@
 #include "forms/StdCtrls.h"
 #include "forms/backend.h"
 #include "forms/layout_reader.h"
+#include "forms/memo_text.h"
 #include "forms/scaling.h"
 #include "forms/window_limits.h"
 
@@ -307,6 +308,22 @@ HWND TForm::Handle() const { return nativeForm_ ? backend::FormHandle(*this) : n
 int TForm::ClientWidth() const { return nativeForm_ ? backend::FormClientRect(*this).Width : BoundsRect().Width; }
 
 int TForm::ClientHeight() const { return nativeForm_ ? backend::FormClientRect(*this).Height : BoundsRect().Height; }
+
+void TForm::NoteAppended(const std::string& text)
+{
+    if (clicking_ > 0 && nativeForm_)
+        appendedInClick_ += text;
+}
+
+void TForm::EndClick()
+{
+    if (--clicking_ > 0 || appendedInClick_.empty())
+        return;
+    const std::string spoken = SpokenLines(appendedInClick_);
+    appendedInClick_.clear();
+    if (nativeForm_ && !spoken.empty())
+        CallFromWindowSystem(this, [&] { backend::AnnounceText(*this, spoken); });
+}
 
 void TForm::Show(TStartState state)
 {

@@ -129,7 +129,10 @@ TEST_F(MainWindowTexts, EachMemoIsNamedAndEachButtonSaysWhatItDoes)
     // The buttons keep their captions as their names.
     EXPECT_EQ(form->Button1->AccessibleName(), "");
     EXPECT_EQ(form->Button2->AccessibleName(), "");
-    EXPECT_EQ(form->StaticText1->AccessibleName(), "Open the maker's web page");
+    // The strip is named by what it shows (a screen-reader user hears the
+    // words a sighted one reads, and a voice-control user says them); its
+    // description says what using it does.
+    EXPECT_EQ(form->StaticText1->AccessibleName(), "");
     EXPECT_NE(form->StaticText1->AccessibleDescription().find(kMakerUrl), std::string::npos)
         << form->StaticText1->AccessibleDescription();
     EXPECT_TRUE(form->StaticText1->IsLink());

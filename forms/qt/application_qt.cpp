@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QPalette>
 #include <QScreen>
+#include <QStyleHints>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -304,6 +305,8 @@ int MeasureTextHeight(const TFont& font)
 }
 
 int BorderHeight() { return 1; }
+
+int DoubleClickTime() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
 
 int StartupShowCommand() { return -1; }
 

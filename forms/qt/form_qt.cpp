@@ -145,6 +145,11 @@ QWidget* NativeParentFor(const TForm& form, const TControl& control)
     return control.Align() == alNone ? window->Content() : window;
 }
 
+QWidget* FormWidget(const TForm& form)
+{
+    return form.NativeWindow() ? form.NativeWindow()->window.data() : nullptr;
+}
+
 namespace backend {
 
 NativeForm* CreateFormWindow(TForm& form)

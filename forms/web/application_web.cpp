@@ -251,6 +251,9 @@ TRgb SystemColor(TColor color)
 
 int BorderHeight() { return 1; }
 
+// A page cannot read the desktop's setting; this is the usual default.
+int DoubleClickTime() { return 500; }
+
 TRect WorkArea()
 {
     val root = Web().document["documentElement"];

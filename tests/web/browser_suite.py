@@ -329,7 +329,7 @@ def accessible_tree(page):
         role, name = value(node, "role"), value(node, "name")
         found[(role, name)] = node
     wanted = [("button", "Button1"), ("button", "Button2"), ("textbox", "Introduction"),
-              ("textbox", "First puzzle"), ("textbox", "Second puzzle"), ("link", "Open the maker's web page"),
+              ("textbox", "First puzzle"), ("textbox", "Second puzzle"), ("link", f"Quillop, by the Quillop team: {page.maker_url}"),
               ("RootWebArea", 'Quillop - "Quillop"')]
     missing = [w for w in wanted if w not in found]
     expect(not missing, f"not in the accessible tree: {missing}; it has {sorted(map(str, found))}")
@@ -338,9 +338,9 @@ def accessible_tree(page):
                  "Solves the first puzzle: adds its two answers under the first puzzle's text", "Button1's description")
     expect_equal(descriptions["First puzzle"], "The question; Button1 adds its two answers at the end",
                  "Memo1's description")
-    expect_equal(descriptions["Open the maker's web page"], f"Opens {page.maker_url} in your web browser",
+    expect_equal(descriptions[f"Quillop, by the Quillop team: {page.maker_url}"], f"Opens {page.maker_url} in your web browser",
                  "the strip's description")
-    link = found[("link", "Open the maker's web page")]
+    link = found[("link", f"Quillop, by the Quillop team: {page.maker_url}")]
     props = {p["name"]: p["value"].get("value") for p in link.get("properties", [])}
     expect_equal(props.get("url"), page.maker_url, "the strip's link address")
 

@@ -178,7 +178,7 @@ struct ControlCase {
     const wchar_t* className;
     const wchar_t* textStart;
     long role;
-    const char* accessibleName;
+    const char* accessibleName; // nullptr: the credit line the strip shows
     const char* description; // the start of it
 };
 
@@ -197,7 +197,7 @@ TEST_P(ScreenReader, LearnsWhatEachControlIs)
     const Seen seen = Read(hwnd);
     ASSERT_TRUE(seen.found) << "AccessibleObjectFromWindow failed";
     EXPECT_EQ(seen.role, c.role);
-    EXPECT_EQ(seen.name, c.accessibleName);
+    EXPECT_EQ(seen.name, c.accessibleName ? c.accessibleName : "Quillop, by the Quillop team: " + std::string(kMakerUrl));
     EXPECT_EQ(seen.description.rfind(c.description, 0), 0u) << seen.description;
 }
 
@@ -212,7 +212,7 @@ const ControlCase kControls[] = {
      "Solves the first puzzle: adds its two answers under the first puzzle's text"},
     {"Button2", L"Button", L"Button2", ROLE_SYSTEM_PUSHBUTTON, "Button2",
      "Solves the second puzzle: adds its two answers under the second puzzle's text"},
-    {"Strip", L"Static", L"", ROLE_SYSTEM_LINK, "Open the maker's web page", "Opens http"},
+    {"Strip", L"Static", L"", ROLE_SYSTEM_LINK, nullptr, "Opens http"},
 };
 INSTANTIATE_TEST_SUITE_P(Controls, ScreenReader, testing::ValuesIn(kControls),
                          [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
