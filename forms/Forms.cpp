@@ -217,6 +217,16 @@ std::vector<TControl*> TForm::TabOrderList() const
     return list;
 }
 
+std::vector<TControl*> TForm::VisualOrderList() const
+{
+    std::vector<TControl*> list = controls_;
+    std::stable_sort(list.begin(), list.end(), [](const TControl* a, const TControl* b) {
+        const TRect &ra = a->BoundsRect(), &rb = b->BoundsRect();
+        return ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left;
+    });
+    return list;
+}
+
 TRect TForm::ScrollRange() const
 {
     TRect range;

@@ -33,6 +33,9 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     // Controls the Tab key visits, in tab order.
     std::vector<TControl*> TabOrderList() const;
+    // All controls as they stand, top to bottom, then left to right: the
+    // order a screen reader reads them in.
+    std::vector<TControl*> VisualOrderList() const;
     // Where the focus goes when the form is first shown: the first control
     // in tab order, or nullptr when none takes the focus.
     TControl* FirstFocusControl() const;

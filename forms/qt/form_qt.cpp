@@ -175,12 +175,7 @@ void FinishFormWindow(TForm& form)
     // order (top to bottom, then left to right) they are read as they
     // stand, the introduction first. The controls do not overlap, so
     // nothing is drawn differently.
-    std::vector<TControl*> visual = form.Controls();
-    std::stable_sort(visual.begin(), visual.end(), [](const TControl* a, const TControl* b) {
-        const TRect &ra = a->BoundsRect(), &rb = b->BoundsRect();
-        return ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left;
-    });
-    for (TControl* control : visual)
+    for (TControl* control : form.VisualOrderList())
         if (control->Native() && control->Native()->widget)
             control->Native()->widget->raise();
     form.NativeWindow()->window->ResizeOuter(form.BoundsRect().Width, form.BoundsRect().Height);

@@ -207,9 +207,12 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 
 // The label clicks through the layer's gesture (TStaticText::MouseDown and
 // MouseUp), so a double-click opens once; the link's own navigation is
-// held back for it. A click with no pointer behind it (a screen reader's
-// action, a keyboard) clicks directly. Middle-click and "copy link" are
-// the browser's, on the link's address.
+// held back for it. Every click event, the one that follows the mouse's
+// too, is a press (TStaticText::Press), which a click of the mouse just
+// before makes nothing more: a keyboard's or a screen reader's activation
+// opens the page whatever `detail` the browser gives it (Firefox gives a
+// key's 1, Chromium 0). Middle-click and "copy link" are the browser's, on
+// the link's address.
 NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 {
     val element = CreateElement("a");
@@ -239,8 +242,7 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
     native->listeners.push_back(Listen(Web().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
     native->listeners.push_back(Listen(element, "click", &strip, [&strip](val event) {
         event.call<void>("preventDefault");
-        if (event["detail"].as<int>() == 0)
-            strip.Click();
+        strip.Press();
     }));
     return native;
 }

@@ -79,16 +79,24 @@ NativeForm* CreateFormWindow(TForm& form)
         web.mainForm = &form;
     SetFormCaption(form);
     ShowAccessibleTexts(client, form); // the form has no NativeWindow() until this returns
+    native->liveRegion = CreateLiveRegion(client);
     return native;
 }
 
 // The browser's own outer size is the user's: the stored one does not
-// apply. Tab follows the document's order, so the controls go there in the
-// layout's tab order (which assistive technology reads in, too).
+// apply. The controls stand in the document in visual order, the order a
+// screen reader reads it in (the introduction first); Tab follows the
+// layout's tab order through tabIndex, from 1 up, so it leaves the page
+// after the last.
 void FinishFormWindow(TForm& form)
 {
-    for (TControl* control : form.TabOrderList())
+    for (TControl* control : form.VisualOrderList())
         control->Native()->element["parentNode"].call<void>("appendChild", control->Native()->element);
+    int tabIndex = 0;
+    for (TControl* control : form.TabOrderList())
+        control->Native()->element.set("tabIndex", val(++tabIndex));
+    // The live region last: a say-all reads its answers, if any, after the strip.
+    form.NativeWindow()->client.call<void>("appendChild", form.NativeWindow()->liveRegion);
     ApplyFormColor(form);
     Relayout(form);
     form.NativeWindow()->resizeListener = Listen(Web().window, "resize", &form, [&form](val) { Relayout(form); });

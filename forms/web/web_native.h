@@ -22,6 +22,7 @@ struct NativeForm {
     bool shown = false;
     bool closed = false;
     int resizeListener = -1;
+    val liveRegion = val::null(); // what assistive technology is told (announce_web.cpp)
 };
 
 struct NativeControl {
@@ -57,6 +58,11 @@ void SetOrRemove(val element, const char* attribute, const std::string& value);
 std::string CssColor(TRgb color);
 std::string CssFont(const TFont& font); // the shorthand: style, weight, size, families
 std::string CssPixels(int pixels);
+
+// A polite live region in `parent`, hidden from view: assistive technology
+// reads what is put in it. Made with the page, as screen readers heed only
+// regions that were there before they change.
+val CreateLiveRegion(val parent);
 
 // Re-applies every colour of the main form and its controls, after the
 // browser's colour scheme changed.

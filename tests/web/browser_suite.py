@@ -215,6 +215,69 @@ def strip_opens_one_tab_per_click(page):
                  "the memos after clicking the strip")
 
 
+def each_press_is_announced_politely(page):
+    """What a press appended goes to a polite live region, anew each time
+    (so a screen reader speaks the same answers again), the focus left on
+    the button and nothing of the region shown."""
+    region = page.tab.evaluate("""(() => {
+        const r = document.querySelector('[role=status]');
+        if (!r) return null;
+        window.announced = [];
+        new MutationObserver(() => announced.push(r.innerText)).observe(r, {childList: true});
+        const box = r.getBoundingClientRect();
+        return [r.getAttribute('aria-live'), box.width <= 1 && box.height <= 1, getComputedStyle(r).clipPath,
+                r.innerText];
+    })()""")
+    expect_equal(region, ["polite", True, "inset(50%)", ""], "the live region (aria-live, hidden, clipped, empty)")
+    presses = [("Enter", ANSWERS1), ("Enter", ANSWERS1), (" ", ANSWERS1)]
+    for n, (key, answers) in enumerate(presses, 1):
+        page.tab.key(key)
+        page.wait_value("Memo1", MEMO1 + ANSWERS1 * n)
+        page.tab.wait_for(f"announcement {n}", f"announced.length === {n}", 5)
+    page.tab.key("Tab")
+    page.tab.key("Tab")
+    page.tab.key("Tab")
+    page.tab.key("Enter")
+    page.wait_value("Memo2", MEMO2 + ANSWERS2)
+    page.tab.wait_for("the second puzzle's announcement", "announced.length === 4", 5)
+    said = page.tab.evaluate("announced")
+    expect_equal(said, [ANSWERS1.strip()] * 3 + [ANSWERS2.strip()], "what the live region was given, press by press")
+    expect_equal(page.focused(), "Button2", "the focus after the presses")
+    nodes = page.tab.send("Accessibility.getFullAXTree")["nodes"]
+    status = [n for n in nodes if (n.get("role") or {}).get("value") == "status" and not n.get("ignored")]
+    expect_equal(len(status), 1, "status regions in the accessible tree")
+
+
+def reading_order_is_visual_and_tab_order_the_layouts(page):
+    """Say-all reads the document's order: the introduction first, each
+    button before its puzzle, the strip last; Tab keeps the layout's order
+    (tab_order_and_leaving_the_page)."""
+    order = page.tab.evaluate("[...document.querySelectorAll('[id]')].map(e => e.id)")
+    expect_equal(order, ["Memo3", "Button1", "Memo1", "Button2", "Memo2", "StaticText1"], "the document's order")
+    expect_equal(page.focused(), "Button1", "the focus at load")
+
+
+def strip_opens_from_the_keyboard(page):
+    """A keyboard's activation of the link (a screen reader puts the focus
+    on it, then Return) opens one tab; so does its accessible action, a
+    click with no pointer behind it."""
+    def as_the_user(expression):  # with the user's activation, as assistive technology's action has it
+        page.tab.send("Runtime.evaluate", {"expression": expression, "userGesture": True})
+
+    activations = [("Return on the focused strip", lambda: (page.tab.evaluate("StaticText1.focus()"),
+                                                            page.tab.key("Enter"))),
+                   ("a click with no pointer (detail 0)", lambda: as_the_user("StaticText1.click()")),
+                   ("a click as Firefox gives a key's (detail 1)", lambda: as_the_user(
+                       "StaticText1.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, "
+                       "detail: 1}))"))]
+    for n, (what, activate) in enumerate(activations, 1):
+        activate()
+        cdp.wait_until(f"{what} opens a tab", lambda: len(page.opened()) >= n, 10)
+        time.sleep(0.5)  # a second tab would be asked for at once
+        expect_equal(len(page.opened()), n, f"tabs opened after {what}")
+        page.close_opened_tabs()
+
+
 def layout_at_the_scaling_rule(page):
     for name, place in PLACES.items():
         expect_equal(page.rect(name), place, f"{name}'s place")
@@ -365,6 +428,9 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (tab_order_and_leaving_the_page, {}),
     (typing_in_a_memo_stays, {}),
     (strip_opens_one_tab_per_click, {}),
+    (strip_opens_from_the_keyboard, {}),
+    (each_press_is_announced_politely, {}),
+    (reading_order_is_visual_and_tab_order_the_layouts, {}),
     (layout_at_the_scaling_rule, {}),
     (small_viewport_scrolls_with_the_strip_docked, {}),
     (crisp, {"scale": 1}),
