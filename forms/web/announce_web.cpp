@@ -1,10 +1,13 @@
 // A press's answers to a screen reader in the browser: a polite live
 // region (role=status), which the reader speaks after what it is saying,
 // the focus left where it is. It is drawn nowhere: a pixel, clipped away,
-// as visually hidden text is. Each announcement puts new elements in it,
-// one per line, so the same answers pressed again are spoken again.
+// as visually hidden text is. Each announcement is its text, lines as one
+// text (a reader speaks an element per line last line first). Orca drops
+// a live-region insertion that carries the same text as the one before it
+// (its guard against browsers' duplicate events), so every other one ends
+// in a no-break space, which is not spoken: the same answers pressed again
+// are heard again.
 #include "forms/backend.h"
-#include "forms/memo_text.h"
 #include "forms/web/web_native.h"
 
 val CreateLiveRegion(val parent)
@@ -31,13 +34,8 @@ void AnnounceText(TForm& form, const std::string& text)
     NativeForm* native = form.NativeWindow();
     if (!native || native->liveRegion.isNull())
         return;
-    val said = Web().document.call<val>("createElement", val("div"));
-    for (const std::string& line : SplitLines(text)) {
-        val shown = Web().document.call<val>("createElement", val("div"));
-        shown.set("textContent", val(line));
-        said.call<void>("appendChild", shown);
-    }
-    native->liveRegion.call<void>("replaceChildren", said);
+    native->markAnnouncement = !native->markAnnouncement;
+    native->liveRegion.set("textContent", val(native->markAnnouncement ? text + "\u00a0" : text));
 }
 
 } // namespace backend

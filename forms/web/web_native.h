@@ -23,6 +23,7 @@ struct NativeForm {
     bool closed = false;
     int resizeListener = -1;
     val liveRegion = val::null(); // what assistive technology is told (announce_web.cpp)
+    bool markAnnouncement = false; // every other announcement is marked, so no two in a row read alike
 };
 
 struct NativeControl {

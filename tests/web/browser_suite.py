@@ -223,9 +223,7 @@ def each_press_is_announced_politely(page):
         const r = document.querySelector('[role=status]');
         if (!r) return null;
         window.announced = [];
-        // Each line an element of its own, as the memo has them.
-        const lines = () => [...r.querySelectorAll(':scope > div > div')].map(line => line.textContent).join('\\n');
-        new MutationObserver(() => announced.push(lines())).observe(r, {childList: true});
+        new MutationObserver(() => announced.push(r.textContent.replace(/\\u00a0$/, ''))).observe(r, {childList: true});
         const box = r.getBoundingClientRect();
         return [r.getAttribute('aria-live'), box.width <= 1 && box.height <= 1, getComputedStyle(r).clipPath,
                 r.innerText];
