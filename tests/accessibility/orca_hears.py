@@ -1,26 +1,31 @@
 """What Orca says as a blind user goes through Quillop, case by case.
 
-  orca_hears.py SPOKEN OPENED MAKER_URL CAPTION
+  orca_hears.py window SPOKEN MAKER_URL CAPTION OPENER_RECORD
+  orca_hears.py page SPOKEN MAKER_URL CAPTION DEVTOOLS_PORT_FILE
 
 Orca runs with a speech-dispatcher that writes each text it is given to
-SPOKEN; the stand-in URL opener appends what it is asked to open to OPENED.
+SPOKEN. What the strip opened: for the Linux build's window, what the
+stand-in URL opener was asked for; for the page, Chromium's tabs.
 Each case sends its keys through XTEST (xdotool key without a window),
 waits until Orca has said what the case expects, in that order, then ends
 with Shift, which Orca echoes ("shift"): what it said in between is the
 case's, checked for what must be said once only and what must not be said.
 """
+import json
 import os
 import re
 import subprocess
 import sys
 import time
+import urllib.request
 
 FIRST_ANSWERS = "F:61 C:16 F:82 C:28"
 SECOND_ANSWERS = "221+779=1000 (13*17 + 41*19 = 1000) 754+246=1000 (13*58 + 41*6 = 1000)"
 SILENCE = "(nothing)"
 
 
-def cases(caption):
+def window_cases(caption):
+    """The Linux build's window."""
     # what the case is, the keys, what Orca must say in this order, what
     # it must say exactly once, what it must not say, how many pages are
     # open once the case is over
@@ -51,6 +56,25 @@ def cases(caption):
     ]
 
 
+def page_cases(caption):
+    """The page in Chromium, in Orca's browse mode, the focus on Button1
+    (Orca's say-all on load, which would read the page through and move the
+    focus with it, is off). What Orca reads around the focus as the page
+    loads varies from load to load: the focused button is what it must say."""
+    return [
+        ("the page loads", [], ["Finished loading", "Button1 push button"], [], [], 0),
+        ("Return on Button1", ["Return"], [FIRST_ANSWERS], [FIRST_ANSWERS], [], 0),
+        ("Return on Button1 again", ["Return"], [FIRST_ANSWERS], [FIRST_ANSWERS], [], 0),
+        # The focus stayed on Button1: three Tabs reach Button2.
+        ("three Tabs to Button2", ["Tab", "Tab", "Tab"],
+         ["First puzzle entry", "Second puzzle entry", "Button2 push button"], [], [], 0),
+        ("Return on Button2", ["Return"], [SECOND_ANSWERS], [SECOND_ANSWERS], [FIRST_ANSWERS], 0),
+        # Browse mode's next link (k): the strip, by its caption; Return opens one tab.
+        ("the strip by link navigation", ["k"], [caption, "link"], [], [], 0),
+        ("Return on the strip", ["Return"], [], [], [], 1),
+    ]
+
+
 def normalized(text):
     return re.sub(r"\s+", " ", text).strip()
 
@@ -62,8 +86,20 @@ def spoken_lines(path):
         return f.read().splitlines()
 
 
-def opened(path):
-    return spoken_lines(path)
+def opened_by_the_window(record, url):
+    """What the stand-in URL opener was asked to open."""
+    return lambda: spoken_lines(record)
+
+
+def opened_by_the_page(port_file, url):
+    """The tabs on the maker's address, from Chromium's DevTools."""
+    def tabs():
+        with open(port_file) as f:
+            port = f.read().strip()
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10) as answer:
+            targets = json.load(answer)
+        return [t["url"] for t in targets if t.get("type") == "page" and t["url"].startswith(url)]
+    return tabs
 
 
 def said_in_order(text, expected):
@@ -90,8 +126,13 @@ def key(keys):
     subprocess.run(["xdotool", "key", "--delay", "150", *keys], check=True, timeout=30)
 
 
+TARGETS = {"window": (window_cases, opened_by_the_window), "page": (page_cases, opened_by_the_page)}
+
+
 def main():
-    spoken, record, url, caption = sys.argv[1:5]
+    target, spoken, url, caption, where_opened = sys.argv[1:6]
+    cases, opener = TARGETS[target]
+    opened = opener(where_opened, url)
     failures = 0
     start = 0
     for name, keys, expected, once, absent, pages in cases(caption):
@@ -113,10 +154,10 @@ def main():
                      if said.count(normalized(phrase)) != 1]
         problems += [f"said {phrase!r}" for phrase in absent if normalized(phrase) in said]
         if pages:
-            wait_for(lambda: len(opened(record)) >= pages, 10)
+            wait_for(lambda: len(opened()) >= pages, 10)
             time.sleep(0.5)  # a second request, had there been one, has reached the opener by now
-        if opened(record) != [url] * pages:
-            problems.append(f"the opener was asked for {opened(record)}, not {pages} times for {url}")
+        if opened() != [url] * pages:
+            problems.append(f"opened {opened()}, not {pages} times {url}")
         print(f"{'FAILED' if problems else 'ok'}: {name}: Orca said {said or SILENCE!r}")
         for problem in problems:
             print(f"    {problem}")
