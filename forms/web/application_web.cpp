@@ -187,6 +187,10 @@ void InitializeApplication()
     root["style"].set("colorScheme", val("light dark"));
     val body = web.document["body"];
     body["style"].set("margin", val("0"));
+    // index.html's notice, there while the program is loading: it has.
+    val notice = web.document.call<val>("getElementById", val("quillop-start"));
+    if (!notice.isNull())
+        notice.call<void>("remove");
     // Out of the layout, its spans still have their computed styles.
     web.colorProbe = web.document.call<val>("createElement", val("div"));
     web.colorProbe["style"].set("display", val("none"));
