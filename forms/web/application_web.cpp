@@ -195,10 +195,10 @@ void InitializeApplication()
     web.colorProbe = web.document.call<val>("createElement", val("div"));
     web.colorProbe["style"].set("display", val("none"));
     body.call<void>("appendChild", web.colorProbe);
-    val scheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
-    Listen(scheme, "change", nullptr, [](val) { ReapplyColors(); });
-    val forced = web.window.call<val>("matchMedia", val("(forced-colors: active)"));
-    Listen(forced, "change", nullptr, [](val) { ReapplyColors(); });
+    web.darkScheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
+    Listen(web.darkScheme, "change", nullptr, [](val) { ReapplyColors(); });
+    web.forcedColors = web.window.call<val>("matchMedia", val("(forced-colors: active)"));
+    Listen(web.forcedColors, "change", nullptr, [](val) { ReapplyColors(); });
 }
 
 void FinalizeApplication() {}

@@ -230,14 +230,15 @@ def layout_at_the_scaling_rule(page):
     expect_equal(page.tab.evaluate("document.title"), 'Quillop - "Quillop"', "the page's title")
 
 
-def small_viewport_scrolls_with_the_strip_docked(page):
-    page.tab.emulate(400, 300)
+def low_viewport_scrolls_with_the_strip_docked(page):
+    page.tab.emulate(700, 300)  # as wide as the layout, not as high
     page.tab.wait_for("the strip follows the viewport",
                       f"StaticText1.getBoundingClientRect().top === {300 - STRIP_HEIGHT}", 5)
-    expect_equal(page.rect("StaticText1"), (0, 300 - STRIP_HEIGHT, 400, STRIP_HEIGHT), "the docked strip")
+    expect_equal(page.rect("StaticText1"), (0, 300 - STRIP_HEIGHT, 700, STRIP_HEIGHT), "the docked strip")
     scroller = "Memo2.parentNode"
-    reach = page.tab.evaluate(f"[{scroller}.scrollWidth, {scroller}.scrollHeight, {scroller}.clientHeight]")
-    expect_equal(reach[:2], list(CONTENT_REACH), "how far the content scrolls")
+    reach = page.tab.evaluate(f"[{scroller}.scrollWidth - {scroller}.clientWidth, {scroller}.scrollHeight, "
+                              f"{scroller}.clientHeight]")
+    expect_equal(reach[:2], [0, CONTENT_REACH[1]], "how far the content scrolls across and down")
     expect_equal(reach[2], 300 - STRIP_HEIGHT, "the content's height above the strip")
     # A person's wheel over the content scrolls it to its end.
     for _ in range(10):
@@ -248,9 +249,9 @@ def small_viewport_scrolls_with_the_strip_docked(page):
     memo2 = page.rect("Memo2")
     expect_equal(memo2[1] + memo2[3], 300 - STRIP_HEIGHT, "Memo2's bottom, scrolled to the end")
     shot = page.tab.screenshot()
-    blue = shot.count(lambda p: p[2] > 200 and p[0] < 60 and p[1] < 60, (0, 300 - STRIP_HEIGHT, 400, 300))
+    blue = shot.count(lambda p: p[2] > 200 and p[0] < 60 and p[1] < 60, (0, 300 - STRIP_HEIGHT, 700, 300))
     expect(blue > 50, f"the strip's blue text shows in the bottom {STRIP_HEIGHT} pixels ({blue} pixels)")
-    above = shot.count(lambda p: p[2] > 200 and p[0] < 60 and p[1] < 60, (0, 0, 400, 300 - STRIP_HEIGHT))
+    above = shot.count(lambda p: p[2] > 200 and p[0] < 60 and p[1] < 60, (0, 0, 700, 300 - STRIP_HEIGHT))
     expect_equal(above, 0, "blue pixels above the strip")
 
 
@@ -366,7 +367,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (typing_in_a_memo_stays, {}),
     (strip_opens_one_tab_per_click, {}),
     (layout_at_the_scaling_rule, {}),
-    (small_viewport_scrolls_with_the_strip_docked, {}),
+    (low_viewport_scrolls_with_the_strip_docked, {}),
     (crisp, {"scale": 1}),
     (crisp, {"scale": 1.25}),
     (crisp, {"scale": 1.5}),

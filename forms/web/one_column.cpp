@@ -1,0 +1,27 @@
+#include "forms/web/one_column.h"
+
+#include <algorithm>
+#include <numeric>
+
+std::vector<TRect> StackInOneColumn(const std::vector<ColumnItem>& items, int width)
+{
+    std::vector<size_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&items](size_t a, size_t b) {
+        const TRect &x = items[a].bounds, &y = items[b].bounds;
+        return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
+    });
+    const int inside = std::max(width - 2 * kColumnSpacing, kSmallestTarget);
+    std::vector<TRect> places(items.size());
+    int top = kColumnSpacing;
+    for (const size_t i : order) {
+        const ColumnItem& item = items[i];
+        TRect& place = places[i];
+        place.Left = kColumnSpacing;
+        place.Top = top;
+        place.Width = item.fullWidth ? inside : std::min(std::max(item.bounds.Width, kSmallestTarget), inside);
+        place.Height = std::max(item.bounds.Height, kSmallestTarget);
+        top += place.Height + kColumnSpacing;
+    }
+    return places;
+}
