@@ -179,6 +179,15 @@ NativeControl* Adopt(TControl& control, TForm& form, val element)
 
 bool LeftButton(val event) { return event["button"].as<int>() == 0; }
 
+// A click a pointer made, which the label's gesture has had already. One
+// from a keyboard or a screen reader has no pointer type (Firefox counts
+// it as one click, Chromium as none).
+bool FromAPointer(val event)
+{
+    const val type = event["pointerType"];
+    return event["detail"].as<int>() > 0 && !(type.isString() && type.as<std::string>().empty());
+}
+
 } // namespace
 
 namespace backend {
@@ -288,7 +297,7 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
     native->listeners.push_back(Listen(Web().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
     native->listeners.push_back(Listen(element, "click", &strip, [&strip](val event) {
         event.call<void>("preventDefault");
-        if (event["detail"].as<int>() == 0)
+        if (!FromAPointer(event))
             strip.Click();
     }));
     return native;

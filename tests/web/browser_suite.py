@@ -334,7 +334,12 @@ def strip_opens_one_tab_per_click(page):
         time.sleep(0.5)  # a second tab would be asked for at once
         expect_equal(len(page.opened()), total, f"tabs opened after {what}")
         page.close_opened_tabs()
-    expect(all(url.startswith(page.maker_url) for url in page.opened()), f"opened {page.opened()}")
+    if page.browser_name == "chromium":
+        expect(all(url.startswith(page.maker_url) for url in page.opened()), f"opened {page.opened()}")
+    else:  # each tab asked the test's proxy for the maker's page, and was refused
+        host = page.maker_url.split("/")[2]
+        asked = [r for r in page.ff.proxy.requests if r.split(" ")[1].split(":")[0] == host]
+        expect(len(asked) >= total, f"the proxy saw {asked} for {total} tabs")
     if page.browser_name == "chromium":
         # Pressed on the strip, released off it: no click.
         x, y = page.centre("StaticText1")
@@ -366,6 +371,11 @@ def button_edges_show(page):
     the browser's own button, as it always was."""
     if not page.media:
         expect_equal(page.evaluate("Button2.style.border"), "", "Button2's border on the light page")
+        if page.browser_name == "firefox":
+            # Firefox's own light button has its edge at 2.6:1, which WCAG
+            # leaves to the browser ("determined by the user agent and not
+            # modified by the author"): the page keeps it as it is.
+            return
     shot = page.screenshot()
     scale = shot.width / page.evaluate("innerWidth")
     left, top, width, height = (round(v * scale) for v in page.rect("Button2"))
