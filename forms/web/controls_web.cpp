@@ -56,12 +56,24 @@ void CentreLabelLine(val element, const TControl& control)
     style.set("whiteSpace", val(wraps ? "normal" : "nowrap"));
 }
 
+// A memo's vertical scroll bar as the layout has it; in the narrow form's
+// column one without scrolls all the same once its text outgrows it (the
+// column made it as tall as its text was), so that none is out of reach.
+void ShowVerticalBar(val style, const TMemo& memo, bool inColumn)
+{
+    const TScrollStyle bars = memo.ScrollBars();
+    style.set("overflowY", val(bars == ssVertical || bars == ssBoth ? "scroll" : inColumn ? "auto" : "hidden"));
+}
+
 // The layout's place, or the control's place in the narrow form's column.
 void PlaceElement(val element, const TControl& control)
 {
     const NativeControl* native = control.Native();
-    const TRect& r = native && native->columnPlace ? *native->columnPlace : control.BoundsRect();
+    const bool inColumn = native && native->columnPlace;
+    const TRect& r = inColumn ? *native->columnPlace : control.BoundsRect();
     val style = element["style"];
+    if (const auto* memo = dynamic_cast<const TMemo*>(&control))
+        ShowVerticalBar(style, *memo, inColumn);
     style.set("left", val(CssPixels(r.Left)));
     style.set("width", val(CssPixels(r.Width)));
     if (WrapsInNarrowForm(element, control)) {
@@ -255,7 +267,6 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
     style.set("border", val("2px inset"));
     style.set("padding", val("1px 2px"));
     const TScrollStyle bars = memo.ScrollBars();
-    style.set("overflowY", val(bars == ssVertical || bars == ssBoth ? "scroll" : "hidden"));
     style.set("overflowX", val(bars == ssHorizontal || bars == ssBoth ? "scroll" : "hidden"));
     if (bars == ssHorizontal || bars == ssBoth)
         element.set("wrap", val("off"));
