@@ -257,6 +257,8 @@ def expect_equal(actual, expected, what):
 
 def start_focus_return_and_space(page):
     expect_equal(page.focused(), "Button1", "the focus at load")
+    expect_equal(page.evaluate("document.getElementById('quillop-start')"), None,
+                 "index.html's notice that the page is starting, once it has")
     page.key("Enter")
     page.wait_value("Memo1", MEMO1 + ANSWERS1)
     page.key(" ")
