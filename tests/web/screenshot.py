@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Takes the README's pictures of the page: both buttons pressed, in a
+"""Takes docs/browser.md's pictures of the page: both buttons pressed, in a
 viewport of the window's client size, light and dark; and the narrow form
 as it opens on a phone's 390x844 viewport.
 
