@@ -1,16 +1,18 @@
 #include "forms/web/one_column.h"
 
 #include <algorithm>
-#include <numeric>
 
 std::vector<TRect> StackInOneColumn(const std::vector<ColumnItem>& items, int width)
 {
-    std::vector<size_t> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&items](size_t a, size_t b) {
+    // In order of place, each after those it ties with (a handful of
+    // controls: inserted one by one, with less code than a sort).
+    const auto before = [&items](size_t a, size_t b) {
         const TRect &x = items[a].bounds, &y = items[b].bounds;
         return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
-    });
+    };
+    std::vector<size_t> order;
+    for (size_t i = 0; i < items.size(); ++i)
+        order.insert(std::upper_bound(order.begin(), order.end(), i, before), i);
     const int inside = std::max(width - 2 * kColumnSpacing, kSmallestTarget);
     std::vector<TRect> places(items.size());
     int top = kColumnSpacing;
