@@ -14,6 +14,7 @@ The zip's folder name takes QUILLOP_VERSION.
     browser_suite.py --list                       the cases' names
 """
 
+import gzip
 import json
 import os
 import shutil
@@ -459,8 +460,11 @@ def unpack_release_zip(site_folder, into):
         expect_equal(tops, {f"quillop-web-{version}"}, "the zip's top folders")
         z.extractall(into)
     folder = os.path.join(into, f"quillop-web-{version}")
-    for name in ("README.txt", "LICENSE.txt", "index.html", "quillop.js.gz", "quillop.wasm.gz"):
+    for name in ("README.txt", "LICENSE.txt", "index.html", "quillop.wasm.js"):
         expect(os.path.isfile(os.path.join(folder, name)), f"the zip's folder holds no {name}")
+    for name in ("quillop.js", "quillop.wasm"):  # and each compressed beside it, for gzip_static
+        with open(os.path.join(folder, name), "rb") as plain, open(os.path.join(folder, name + ".gz"), "rb") as packed:
+            expect(gzip.decompress(packed.read()) == plain.read(), f"{name}.gz is not {name} compressed")
     return "file://" + os.path.join(folder, "index.html")
 
 
