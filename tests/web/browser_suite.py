@@ -85,8 +85,13 @@ class PageCommon:
             raise AssertionError(f"{memo} holds {self.value(memo)!r}, expected {expected!r}") from None
 
     def wait_started(self):
-        cdp.wait_until("Button1 appears with the focus", lambda: self.evaluate(
-            "document.activeElement && document.activeElement.id === 'Button1' && document.hasFocus()"), 20)
+        def started():
+            try:
+                return self.evaluate("document.activeElement && document.activeElement.id === 'Button1' && "
+                                     "document.hasFocus()")
+            except AssertionError:
+                return False  # asked while the document was being replaced
+        cdp.wait_until("Button1 appears with the focus", started, 20)
 
     def unexpected_errors(self):
         return [e for e in self.page_errors()

@@ -260,6 +260,14 @@ class Firefox:
         self.xdotool("type", "--delay", 10, url)
         self.key("Return")
 
+        def left_the_blank_page():
+            try:
+                return self.evaluate("location.href") != "about:blank"
+            except AssertionError:
+                return False  # its document was replaced while asked
+
+        cdp.wait_until(f"the address typed into Firefox's address bar ({url}) is loading", left_the_blank_page, 10, 0.05)
+
     def set_viewport(self, width, height):
         self.send("browsingContext.setViewport", {"context": self.context,
                                                   "viewport": {"width": width, "height": height}})
@@ -292,11 +300,14 @@ class Firefox:
         return result.stdout.decode()
 
     def _find_window(self):
+        """The browser window, once mapped with its title: its address bar
+        is there to take keys."""
         try:
             found = self.xdotool("search", "--onlyvisible", "--pid", self._processes[1].pid).split()
+            titled = [w for w in found if "Firefox" in self.xdotool("getwindowname", w)]
         except AssertionError:
             return None  # none yet
-        return found[-1] if found else None
+        return titled[-1] if titled else None
 
     def key(self, *names):
         """XTEST key strokes, xdotool's names: Return, space, Tab, shift+Tab."""
