@@ -5,8 +5,8 @@
 #include "forms/StdCtrls.h"
 #include "forms/backend.h"
 #include "forms/caption_text.h"
-#include "forms/web/one_column.h"
 #include "forms/web/link_address.h"
+#include "forms/web/one_column.h"
 #include "forms/web/web_native.h"
 
 void SetOrRemove(val element, const char* attribute, const std::string& value)
