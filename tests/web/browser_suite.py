@@ -14,6 +14,7 @@ The zip's folder name takes QUILLOP_VERSION.
     browser_suite.py --list                       the cases' names
 """
 
+import contextlib
 import gzip
 import json
 import os
@@ -473,27 +474,44 @@ def unpack_release_zip(site_folder, into):
     return "file://" + os.path.join(folder, "index.html")
 
 
-def a_page_that_cannot_start_says_so(site_folder, maker_url):
+@contextlib.contextmanager
+def bare_page(browser, url):
+    """A page loaded with nothing awaited of it: its evaluate function."""
+    if browser == "firefox":
+        with firefox.Firefox() as ff:
+            ff.open(url)
+            yield ff.evaluate
+    else:
+        with cdp.Browser() as chromium:
+            tab = chromium.new_tab()
+            tab.navigate(url)
+            yield tab.evaluate
+
+
+def a_page_that_cannot_start_says_so(site_folder, maker_url, browser="chromium"):
     """Own browser and folders: a page whose program cannot load says so on
     the page, in words, with what to do."""
     rows = [("served, quillop.wasm missing", "served", "quillop.wasm", "quillop.wasm"),
             ("opened as a file, quillop.wasm.js missing", "file", "quillop.wasm.js", "quillop.wasm.js")]
     for what, how, missing, named in rows:
-        with tempfile.TemporaryDirectory() as work, cdp.Browser() as browser:
+        with tempfile.TemporaryDirectory() as work:
             folder = os.path.join(work, "site")
             shutil.copytree(site_folder, folder)
             os.remove(os.path.join(folder, missing))
-            with cdp.SiteServer(folder) as site:
-                tab = browser.new_tab()
-                tab.navigate(site.url if how == "served" else "file://" + os.path.join(folder, "index.html"))
+            with cdp.SiteServer(folder) as site, bare_page(
+                    browser, site.url if how == "served" else "file://" + os.path.join(folder, "index.html")) as evaluate:
+                def notice():
+                    try:
+                        return evaluate("""(() => {
+                            const notice = document.getElementById('quillop-start');
+                            return notice && notice.textContent.startsWith('Quillop could not start') &&
+                                [notice.textContent, notice.getAttribute('role'), notice.offsetHeight > 0]; })()""")
+                    except AssertionError:
+                        return None  # asked while the document was being replaced
                 try:
-                    text = tab.wait_for(f"{what}: the page says it could not start", """(() => {
-                        const notice = document.getElementById('quillop-start');
-                        return notice && notice.textContent.startsWith('Quillop could not start') &&
-                            [notice.textContent, notice.getAttribute('role'), notice.offsetHeight > 0]; })()""", 20)
+                    text = cdp.wait_until(f"{what}: the page says it could not start", notice, 20)
                 except cdp.Timeout:
-                    raise AssertionError(f"{what}: the page shows "
-                                         f"{tab.evaluate('document.body.innerText')!r}") from None
+                    raise AssertionError(f"{what}: the page shows {evaluate('document.body.innerText')!r}") from None
                 expect(named in text[0] and "index.html" in text[0], f"{what}: the notice {text[0]!r}")
                 expect_equal(text[1:], ["alert", True], f"{what}: the notice's role and whether it shows")
 
@@ -677,6 +695,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (button_edges_show, {**FIREFOX, "media": DARK}),
     (narrow_form_in_one_column, {**FIREFOX, **PHONE}),
     (zip_page_from_a_file, {**FIREFOX, "zip": True}),
+    (a_page_that_cannot_start_says_so, {**FIREFOX, "own_browser": True}),
 ]}
 
 # Chromium, opened from a file, refuses the page's preload of quillop.wasm
@@ -688,7 +707,7 @@ def run(name, site_folder, maker_url):
     case, options = CASES[name]
     options = dict(options)
     if options.pop("own_browser", False):
-        case(site_folder, maker_url)
+        case(site_folder, maker_url, **options)
         return
     browser = options.pop("browser", "chromium")
     from_zip = options.pop("zip", False)
