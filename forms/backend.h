@@ -64,7 +64,7 @@ void DestroyControlWindow(NativeControl* native);
 void SetControlBounds(TControl& control);  // BoundsRect, relative to the client area before scrolling
 void SetControlFont(TControl& control);    // Font (its colour goes with SetControlColors)
 void SetControlColors(TControl& control);  // ShownColors(): the font's colour and Color, made readable
-void SetControlCaption(TControl& control); // a button's or a label's text (a label shows ShowCaption's form)
+void SetControlCaption(TControl& control); // a button's or a label's text (a label shows ShownCaptionOf's form)
 void SetControlAccessibleTexts(TControl& control); // AccessibleName, AccessibleDescription, IsLink
 
 // A memo's text, UTF-8 with LF line breaks; offsets count characters.

@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
+TEST(ShownCaptionOf, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
 {
     const struct {
         const char* caption;
@@ -32,7 +32,7 @@ TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
         {"", "", {}},
     };
     for (const auto& c : cases) {
-        const ShownCaption shown = ShowCaption(c.caption);
+        const ShownCaption shown = ShownCaptionOf(c.caption);
         EXPECT_EQ(shown.text, c.text) << c.caption;
         EXPECT_EQ(shown.underlined, c.underlined) << c.caption;
     }
@@ -40,14 +40,14 @@ TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
 
 // What a back end draws: an underlined character whole, however many bytes
 // it takes, and nothing empty between.
-TEST(ShowCaption, RunsKeepEachUnderlinedCharacterWhole)
+TEST(ShownCaptionOf, RunsKeepEachUnderlinedCharacterWhole)
 {
     using Runs = std::vector<CaptionRun>;
-    EXPECT_EQ(CaptionRuns(ShowCaption("Quillop")), (Runs{{"Quillop", false}}));
-    EXPECT_EQ(CaptionRuns(ShowCaption("&Quillop")), (Runs{{"Q", true}, {"uillop", false}}));
-    EXPECT_EQ(CaptionRuns(ShowCaption("By &\xC3\xA9t\xC3\xA9 &x")),
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("Quillop")), (Runs{{"Quillop", false}}));
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("&Quillop")), (Runs{{"Q", true}, {"uillop", false}}));
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("By &\xC3\xA9t\xC3\xA9 &x")),
               (Runs{{"By ", false}, {"\xC3\xA9", true}, {"t\xC3\xA9 ", false}, {"x", true}}));
-    EXPECT_EQ(CaptionRuns(ShowCaption("")), Runs{});
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("")), Runs{});
 }
 
 TEST(ParseLayout, ReadsEveryKindOfValue)

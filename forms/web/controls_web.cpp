@@ -71,7 +71,7 @@ void ShowColors(val element, const TControl& control)
 // The shown caption, its underlined characters (an ampersand's) as <u>.
 void ShowCaptionOf(val element, const TControl& control)
 {
-    const ShownCaption shown = ShowCaption(control.Caption());
+    const ShownCaption shown = ShownCaptionOf(control.Caption());
     element.set("textContent", val(""));
     for (const CaptionRun& run : CaptionRuns(shown)) {
         if (!run.underlined) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "edit_text.h"
-#include "win32_native.h"
-#include "wine_desktop.h"
+#include "forms/win32/edit_text.h"
+#include "forms/win32/win32_native.h"
+#include "forms/win32/wine_desktop.h"
 
 namespace {
 

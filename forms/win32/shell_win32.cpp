@@ -7,7 +7,7 @@
 // forms/ShellAPI.h, whose SW_SHOWNORMAL is a macro of windows.h's here (the
 // linker holds the two declarations to one signature).
 #define WIN32_LEAN_AND_MEAN
-#include "win32_native.h"
+#include "forms/win32/win32_native.h"
 
 HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,
                         const char* directory, int showCommand)

@@ -10,7 +10,7 @@
 
 namespace driver {
 
-enum class Key { Return, Space, Tab, BackTab, CtrlEnd, Escape };
+enum class Key { Return, Space, Tab, BackTab, CtrlEnd, SelectAll, Escape };
 
 // Shows the form as the program does at start-up, activates it and waits
 // until it is on screen with its first focus.

@@ -65,17 +65,23 @@ void PressKey(TForm& form, Key key)
     case Key::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
     case Key::BackTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
     case Key::CtrlEnd: QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier); break;
+    case Key::SelectAll: QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); break;
     }
     Flush();
 }
 
 void Type(TForm& form, const std::string& text)
 {
-    for (const char c : text) {
-        if (c == '\n')
+    // By character: a UTF-8 sequence, or a surrogate pair, is one key.
+    const QString characters = QString::fromStdString(text);
+    for (int i = 0; i < characters.size(); ++i) {
+        if (characters[i] == QLatin1Char('\n')) {
             QTest::keyClick(FocusTarget(form), Qt::Key_Return);
-        else
-            QTest::keyClicks(FocusTarget(form), QString(QChar(c)));
+        } else {
+            const int length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+            QTest::keyClicks(FocusTarget(form), characters.mid(i, length));
+            i += length - 1;
+        }
     }
     Flush();
 }

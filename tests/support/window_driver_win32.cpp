@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "edit_text.h"
+#include "forms/win32/edit_text.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_driver.h"
 #include "tests/win32/win32_driver.h"
-#include "win32_native.h"
+#include "forms/win32/win32_native.h"
 
 namespace driver {
 namespace {
@@ -123,6 +123,7 @@ void PressKey(TForm& form, Key key)
     case Key::Escape: PressVirtualKey(form, VK_ESCAPE); break;
     case Key::BackTab: WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { PressVirtualKey(form, VK_TAB); }); break;
     case Key::CtrlEnd: WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, VK_END, true); }); break;
+    case Key::SelectAll: WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, 'A'); }); break;
     }
 }
 
