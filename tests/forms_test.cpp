@@ -129,10 +129,10 @@ TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
         {-3, 1, 2, -2},      {5, 1, 2, 3},         {136, 16, 19, 115},   {2000000000, 3, 4, 1500000000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        EXPECT_EQ(ScaleValue(c.number, c.numerator, c.denominator), c.expected)
             << c.number << "*" << c.numerator << "/" << c.denominator;
-    EXPECT_THROW(MulDiv(2000000000, 3, 2), std::overflow_error);
-    EXPECT_THROW(MulDiv(1, 1, 0), std::invalid_argument);
+    EXPECT_THROW(ScaleValue(2000000000, 3, 2), std::overflow_error);
+    EXPECT_THROW(ScaleValue(1, 1, 0), std::invalid_argument);
 }
 
 // The ends of the int range: a result that fits is exact, one that does not
@@ -147,7 +147,7 @@ TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
         {kMin, kMax, kMax, kMin}, {kMax, kMin, kMin, kMax}, {kMin, 1, 2, kMin / 2}, {kMax, 1, 2, kMax / 2 + 1},
     };
     for (const auto& c : fits)
-        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        EXPECT_EQ(ScaleValue(c.number, c.numerator, c.denominator), c.expected)
             << c.number << "*" << c.numerator << "/" << c.denominator;
     const struct {
         int number, numerator, denominator;
@@ -156,7 +156,7 @@ TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
         {kMin, kMin, kMax},
     };
     for (const auto& c : overflows)
-        EXPECT_THROW(MulDiv(c.number, c.numerator, c.denominator), std::overflow_error)
+        EXPECT_THROW(ScaleValue(c.number, c.numerator, c.denominator), std::overflow_error)
             << c.number << "*" << c.numerator << "/" << c.denominator;
     EXPECT_THROW(ScaleRect({0, 0, kMax, 0}, 2, 1), std::overflow_error);
     EXPECT_THROW(ScaleRect({kMin, 0, kMax, 0}, 1, -1), std::overflow_error);
@@ -212,6 +212,12 @@ TEST(Scaling, RectanglesScaleThroughTheirEdges)
         {{24, 136, 75, 25}, 22, {28, 157, 87, 29}},
         {{120, 136, 689, 121}, 30, {189, 215, 1088, 191}},
         {{0, 526, 874, 23}, 30, {0, 831, 1380, 36}},
+        // Where scaling the width and height directly gives another size
+        // (3 and 3 at 16, 3 and 3 at 22, 2 and 2 at 30): the far edges
+        // decide, so neighbours stay flush.
+        {{1, 1, 3, 3}, 16, {1, 1, 2, 2}},
+        {{1, 1, 3, 3}, 22, {1, 1, 4, 4}},
+        {{1, 1, 1, 1}, 30, {2, 2, 1, 1}},
     };
     for (const auto& c : cases) {
         const TRect r = ScaleRect(c.stored, c.textHeight, 19);
@@ -263,6 +269,16 @@ TEST(WebAddress, OnlyPlainHttpAndHttpsAddresses)
         {"https://a.example/ b", false},
         {"https://a.example/\nx", false},
         {"https://a.example/'$(id)'", false},
+        // Each character a URL opener's shell or command line could read
+        // as its own, alone in an otherwise good address.
+        {"https://a.example/\"x", false},
+        {"https://a.example/'x", false},
+        {"https://a.example/\\x", false},
+        {"https://a.example/<x", false},
+        {"https://a.example/>x", false},
+        {"https://a.example/`x", false},
+        {"https://a.example/\x7Fx", false},
+        {"https://a.example/\tx", false},
         {"", false},
     };
     for (const auto& c : cases)

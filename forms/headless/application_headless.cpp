@@ -35,7 +35,6 @@ void FinalizeApplication() {}
 // Nothing comes from outside to handle: with its main form closed, or with
 // nothing but a program's own calls to wait for, the loop has nothing to do.
 void RunMessageLoop() {}
-void ProcessMessages() {}
 
 void ShowErrorMessage(const std::string& message) { std::fprintf(stderr, "Quillop: %s\n", message.c_str()); }
 
@@ -69,7 +68,5 @@ TRgb SystemColor(TColor color)
 }
 
 int BorderHeight() { return 1; }
-
-TRect WorkArea() { return {0, 0, headless::kScreenWidth, headless::kScreenHeight - headless::kTaskBarHeight}; }
 
 } // namespace backend

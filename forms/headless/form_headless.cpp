@@ -22,6 +22,8 @@ void Relayout(NativeForm& native)
 
 void SetFocus(NativeForm& native, NativeControl* control) { native.focus = control; }
 
+TRect WorkArea() { return {0, 0, kScreenWidth, kScreenHeight - kTaskBarHeight}; }
+
 } // namespace headless
 
 namespace {
@@ -58,11 +60,7 @@ NativeForm* CreateFormWindow(TForm& form)
 
 void FinishFormWindow(TForm& form)
 {
-    NativeForm& native = *form.NativeWindow();
-    const TRect outer = form.BoundsRect();
-    native.client = {0, 0, std::max(0, outer.Width - headless::kFrame.Left - headless::kFrame.Right),
-                     std::max(0, outer.Height - headless::kFrame.Top - headless::kFrame.Bottom)};
-    headless::Relayout(native);
+    SetFormBounds(form);
 }
 
 void DestroyFormWindow(NativeForm* native)
@@ -79,6 +77,16 @@ void SetFormColor(TForm& form) { ShowFormColor(*form.NativeWindow()); }
 
 void SetFormAccessibleTexts(TForm& form) { ShowFormTexts(*form.NativeWindow()); }
 
+// The frame stays: the client area takes what the outer size changed.
+void SetFormBounds(TForm& form)
+{
+    NativeForm& native = *form.NativeWindow();
+    const TRect outer = form.BoundsRect();
+    native.client = {0, 0, std::max(0, outer.Width - headless::kFrame.Left - headless::kFrame.Right),
+                     std::max(0, outer.Height - headless::kFrame.Top - headless::kFrame.Bottom)};
+    headless::Relayout(native);
+}
+
 HWND FormHandle(const TForm& form) { return reinterpret_cast<HWND>(form.NativeWindow()); }
 
 TRect FormClientRect(const TForm& form) { return form.NativeWindow()->client; }
@@ -90,7 +98,7 @@ void ShowForm(TForm& form, TStartState state)
         return; // the application's button on the task bar, no window
     native.maximized = state == TStartState::Maximized;
     if (native.maximized) {
-        const TRect area = WorkArea();
+        const TRect area = headless::WorkArea();
         native.client = {0, 0, area.Width - headless::kFrame.Left - headless::kFrame.Right,
                          area.Height - headless::kFrame.Top - headless::kFrame.Bottom};
         headless::Relayout(native);

@@ -45,6 +45,8 @@ namespace headless {
 // The screen: 96 pixels per inch unless QUILLOP_HEADLESS_DPI says otherwise,
 // 1280 by 1024 with a 30-pixel task bar along the bottom.
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024, kTaskBarHeight = 30;
+// The screen less the task bar.
+TRect WorkArea();
 // A scroll bar's thickness, and the frame a window manager draws.
 constexpr int kScrollBarSize = 16;
 constexpr TForm::TFrameSize kFrame{4, 24, 4, 4};

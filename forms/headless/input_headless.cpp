@@ -37,6 +37,7 @@ void Insert(NativeControl& memo, const std::string& text)
     const size_t from = std::min(memo.anchor, memo.caret), to = std::max(memo.anchor, memo.caret);
     memo.text.replace(from, to - from, text);
     memo.anchor = memo.caret = from + text.size();
+    static_cast<TMemo*>(memo.control)->TextChanged();
 }
 
 } // namespace

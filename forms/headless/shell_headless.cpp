@@ -14,5 +14,5 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
     if (!IsWebOpenRequest(operation, file, parameters))
         return ShellResult(kShellAccessDenied);
     opened.emplace_back(file);
-    return ShellResult(kShellSuccess);
+    return ShellResult(kShellOpened);
 }

@@ -52,6 +52,8 @@ bool CaptionFits(TControl& control)
            backend::MeasureTextHeight(native.font) <= native.bounds.Height - 2 * down;
 }
 
+int NativeFontHeight(TControl& control) { return control.Native()->font.Height; }
+
 bool HorizontalScrollBarShown(TForm& form) { return form.NativeWindow()->horizontalBar; }
 bool VerticalScrollBarShown(TForm& form) { return form.NativeWindow()->verticalBar; }
 

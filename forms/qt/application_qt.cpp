@@ -363,8 +363,6 @@ void RunMessageLoop()
     EndUnlessClipboardIsHeld();
 }
 
-void ProcessMessages() { QCoreApplication::processEvents(); }
-
 void ShowErrorMessage(const std::string& message)
 {
     std::fprintf(stderr, "Quillop: %s\n", message.c_str());

@@ -394,6 +394,7 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
     NativeControl* native = Adopt(memo, edit);
     // After the font is set, so the text is laid out once, in that font.
     edit->setPlainText(QString::fromStdString(text));
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [&memo] { memo.TextChanged(); });
     return native;
 }
 

@@ -45,6 +45,9 @@ void ResizeClient(TForm& form, int width, int height);
 // Whether the control's caption, in its font, fits inside the area where
 // the control draws text.
 bool CaptionFits(TControl& control);
+// The height of the font the control's window draws its text in, as
+// TFont::Height has it (negative: the em size in pixels).
+int NativeFontHeight(TControl& control);
 bool HorizontalScrollBarShown(TForm& form);
 bool VerticalScrollBarShown(TForm& form);
 

@@ -130,6 +130,8 @@ bool CaptionFits(TControl& control)
     return text.width() <= room.width() && text.height() <= room.height();
 }
 
+int NativeFontHeight(TControl& control) { return -WidgetOf(control)->font().pixelSize(); }
+
 bool HorizontalScrollBarShown(TForm& form) { return ScrollAreaOf(form)->horizontalScrollBar()->isVisible(); }
 
 bool VerticalScrollBarShown(TForm& form) { return ScrollAreaOf(form)->verticalScrollBar()->isVisible(); }

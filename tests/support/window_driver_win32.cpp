@@ -230,6 +230,15 @@ bool CaptionFits(TControl& control)
     return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
 }
 
+int NativeFontHeight(TControl& control)
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control.Native()->hwnd, WM_GETFONT, 0, 0));
+    LOGFONTW logical{};
+    if (!font || !GetObjectW(font, sizeof logical, &logical))
+        return 0;
+    return logical.lfHeight;
+}
+
 bool HorizontalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_HSCROLL; }
 
 bool VerticalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_VSCROLL; }
