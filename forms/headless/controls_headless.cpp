@@ -8,6 +8,16 @@
 
 namespace {
 
+// A control without a name of its own is named by its caption, as a
+// button is on every desktop.
+void ShowAccessibleTexts(NativeControl& native)
+{
+    const TControl& control = *native.control;
+    native.accessibleName = control.AccessibleName().empty() ? native.caption : control.AccessibleName();
+    native.accessibleDescription = control.AccessibleDescription();
+    native.accessibleLink = control.IsLink();
+}
+
 NativeControl* Create(TControl& control, TForm& form)
 {
     NativeForm* window = form.NativeWindow();
@@ -19,9 +29,6 @@ NativeControl* Create(TControl& control, TForm& form)
     native->bounds = control.BoundsRect();
     native->font = control.Font();
     native->colors = control.ShownColors();
-    native->accessibleName = control.AccessibleName();
-    native->accessibleDescription = control.AccessibleDescription();
-    native->accessibleLink = control.IsLink();
     return native;
 }
 
@@ -34,7 +41,8 @@ namespace backend {
 NativeControl* CreateButton(TButton& button, TForm& form)
 {
     NativeControl* native = Create(button, form);
-    native->caption = button.Caption();
+    native->caption = ShownCaptionOf(button.Caption()).text;
+    ShowAccessibleTexts(*native);
     return native;
 }
 
@@ -42,6 +50,7 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 {
     NativeControl* native = Create(memo, form);
     native->text = text;
+    ShowAccessibleTexts(*native);
     return native;
 }
 
@@ -49,6 +58,7 @@ NativeControl* CreateStaticText(TStaticText& text, TForm& form)
 {
     NativeControl* native = Create(text, form);
     native->caption = ShownCaptionOf(text.Caption()).text;
+    ShowAccessibleTexts(*native);
     return native;
 }
 
@@ -71,17 +81,11 @@ void SetControlColors(TControl& control) { Of(control).colors = control.ShownCol
 
 void SetControlCaption(TControl& control)
 {
-    Of(control).caption =
-        dynamic_cast<TStaticText*>(&control) ? ShownCaptionOf(control.Caption()).text : control.Caption();
+    Of(control).caption = ShownCaptionOf(control.Caption()).text;
+    ShowAccessibleTexts(Of(control));
 }
 
-void SetControlAccessibleTexts(TControl& control)
-{
-    NativeControl& native = Of(control);
-    native.accessibleName = control.AccessibleName();
-    native.accessibleDescription = control.AccessibleDescription();
-    native.accessibleLink = control.IsLink();
-}
+void SetControlAccessibleTexts(TControl& control) { ShowAccessibleTexts(Of(control)); }
 
 std::string MemoText(const TMemo& memo) { return Of(memo).text; }
 

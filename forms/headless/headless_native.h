@@ -17,7 +17,7 @@ struct NativeControl {
     TRect bounds;
     TFont font;
     TShownColors colors{};
-    std::string caption; // as shown: a label's without its ampersands
+    std::string caption; // as shown: without its ampersands
     std::string accessibleName, accessibleDescription;
     bool accessibleLink = false;
     // A memo's text (UTF-8, LF) and its selection, as byte offsets from the

@@ -52,6 +52,16 @@ bool CaptionFits(TControl& control)
            backend::MeasureTextHeight(native.font) <= native.bounds.Height - 2 * down;
 }
 
+std::string NativeCaption(TControl& control) { return control.Native()->caption; }
+
+TShownColors NativeColors(TControl& control) { return control.Native()->colors; }
+
+AccessibleTexts Accessible(TControl& control)
+{
+    const NativeControl& native = *control.Native();
+    return {native.accessibleName, native.accessibleDescription, native.accessibleLink};
+}
+
 int NativeFontHeight(TControl& control) { return control.Native()->font.Height; }
 
 bool HorizontalScrollBarShown(TForm& form) { return form.NativeWindow()->horizontalBar; }

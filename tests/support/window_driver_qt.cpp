@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -6,8 +7,11 @@
 #include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
+#include "forms/caption_text.h"
 #include "forms/qt/qt_native.h"
 #include "tests/support/window_driver.h"
 
@@ -128,6 +132,43 @@ bool CaptionFits(TControl& control)
         room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     }
     return text.width() <= room.width() && text.height() <= room.height();
+}
+
+std::string NativeCaption(TControl& control)
+{
+    QWidget* widget = WidgetOf(control);
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return ShownCaptionOf(button->text().toStdString()).text;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->textFormat() != Qt::RichText)
+            return label->text().toStdString();
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.toPlainText().toStdString();
+    }
+    return {};
+}
+
+TShownColors NativeColors(TControl& control)
+{
+    const QWidget* widget = WidgetOf(control);
+    const QPalette palette = widget->palette();
+    const bool memo = qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+    const QColor text = palette.color(memo ? QPalette::Text : QPalette::WindowText);
+    const QColor background = palette.color(memo ? QPalette::Base : QPalette::Window);
+    const auto rgb = [](const QColor& c) {
+        return TRgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+    };
+    return {rgb(text), rgb(background)};
+}
+
+AccessibleTexts Accessible(TControl& control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    if (!accessible)
+        return {};
+    return {accessible->text(QAccessible::Name).toStdString(),
+            accessible->text(QAccessible::Description).toStdString(), accessible->role() == QAccessible::Link};
 }
 
 int NativeFontHeight(TControl& control) { return -WidgetOf(control)->font().pixelSize(); }
