@@ -205,7 +205,8 @@ TEST_F(MainWindowTexts, EachWindowIsDrawnInItsControlsColours)
     EXPECT_EQ(driver::NativeColors(*form->StaticText1).text, (TRgb{128, 0, 0}));
 }
 
-// Each window shows its control's caption, and one set later.
+// Each window shows its control's caption, and one set later; the form's
+// window its title.
 TEST_F(MainWindowTexts, EachWindowShowsItsControlsCaption)
 {
     EXPECT_EQ(driver::NativeCaption(*form->Button1), "Button1");
@@ -213,9 +214,11 @@ TEST_F(MainWindowTexts, EachWindowShowsItsControlsCaption)
     EXPECT_EQ(driver::NativeCaption(*form->StaticText1), ShownCaptionOf(form->StaticText1->Caption()).text);
     form->Button1->SetCaption("&Solve");
     form->StaticText1->SetCaption("By &us");
+    form->SetCaption("Another title");
     driver::Flush();
     EXPECT_EQ(driver::NativeCaption(*form->Button1), "Solve");
     EXPECT_EQ(driver::NativeCaption(*form->StaticText1), "By us");
+    EXPECT_EQ(driver::WindowTitle(*form), "Another title");
 }
 
 } // namespace

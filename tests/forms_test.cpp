@@ -285,6 +285,44 @@ TEST(WebAddress, OnlyPlainHttpAndHttpsAddresses)
         EXPECT_EQ(IsWebAddress(c.text), c.accepted) << c.text;
 }
 
+// The strip's left button, as every back end reports it: it clicks as a
+// push button does, released over it after a press on it; a double-click
+// clicks once; a press the window system took away clicks never.
+TEST(StripGesture, ClicksOnlyForAPressReleasedOverIt)
+{
+    enum Event { Down, SecondDown, UpOver, UpOff, Cancel };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        int clicks;
+    } cases[] = {
+        {"click", {Down, UpOver}, 1},
+        {"dragged off", {Down, UpOff}, 0},
+        {"released without a press", {UpOver}, 0},
+        {"a press taken away", {Down, Cancel, UpOver}, 0},
+        {"double-click", {Down, UpOver, SecondDown, UpOver}, 1},
+        {"two clicks", {Down, UpOver, Down, UpOver}, 2},
+        {"triple click", {Down, UpOver, SecondDown, UpOver, Down, UpOver}, 2},
+        {"dragged off, then back", {Down, UpOff, UpOver}, 0},
+    };
+    for (const auto& c : cases) {
+        TStaticText strip(nullptr);
+        int clicks = 0;
+        strip.OnClick = [&](TObject*) { ++clicks; };
+        for (const Event e : c.events) {
+            switch (e) {
+            case Down: strip.MouseDown(false); break;
+            case SecondDown: strip.MouseDown(true); break;
+            case UpOver: strip.MouseUp(true); break;
+            case UpOff: strip.MouseUp(false); break;
+            case Cancel: strip.MouseCancelled(); break;
+            }
+        }
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        EXPECT_FALSE(strip.MousePressed()) << c.name;
+    }
+}
+
 TEST(Colors, PlainColoursAreBlueGreenRed)
 {
     EXPECT_EQ(ColorToRgb(14548991), (TRgb{255, 255, 221}));
