@@ -555,4 +555,18 @@ TEST_F(MainWindow, NoCaptionIsClipped)
         EXPECT_TRUE(driver::CaptionFits(*control)) << control->Name << " clips \"" << control->Caption() << "\"";
 }
 
+// The driver's measure tells a clipped caption: three times a button's
+// width of text, or a label's, does not fit.
+TEST_F(MainWindow, ACaptionTooLongForItsControlIsSeenClipped)
+{
+    for (TControl* control : {static_cast<TControl*>(form->Button1), static_cast<TControl*>(form->StaticText1)}) {
+        std::string caption;
+        while (static_cast<int>(caption.size()) * -control->Font().Height / 2 < 3 * control->BoundsRect().Width)
+            caption += "Wide ";
+        control->SetCaption(caption);
+        driver::Flush();
+        EXPECT_FALSE(driver::CaptionFits(*control)) << control->Name << " fits \"" << caption << "\"";
+    }
+}
+
 } // namespace
