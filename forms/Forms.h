@@ -169,8 +169,10 @@ public:
     TForm* MainForm() const { return mainForm_; }
     // Shows the main form as the start-up show command says, runs the
     // message loop until the main form is closed, then releases the forms
-    // and the window system (a back end may end the process there instead,
-    // where nothing but the time it takes would tell the two apart).
+    // and the window system. A back end may end the process there instead,
+    // where nothing but the time it takes would tell the two apart, or never
+    // return (the browser's loop outlives main): nothing the program needs
+    // may follow it.
     void Run();
     // Releases the forms, last created first, while the window system is
     // still up; Run does it when the message loop ends.
