@@ -2,8 +2,8 @@
 // window system, and nothing else. Porting Quillop to a new platform is
 // writing forms/<platform>/ with a definition of each function below, of
 // NativeControl and NativeForm (what it keeps per window), and of the shell
-// request declared in forms/ShellAPI.h (CONTRIBUTING.md: how the build
-// takes the folder). One back end is compiled into a program;
+// request declared in forms/ShellAPI.h, which refuses everything but opening
+// a web address (CONTRIBUTING.md: how the build takes the folder). One back end is compiled into a program;
 // forms/headless/ is this contract kept in memory, the shortest complete
 // example, and the shared window cases (tests/window_test.cpp...) hold
 // every back end to it.
