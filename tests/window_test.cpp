@@ -63,6 +63,29 @@ TEST_F(MainWindow, StartsWithItsStoredTexts)
     EXPECT_NE(form->StaticText1->Caption().find(kMakerUrl), std::string::npos) << form->StaticText1->Caption();
 }
 
+TEST_F(MainWindow, TabOrdersAreTheStoredOnes)
+{
+    const std::vector<TControl*> stored = {form->Button1, form->Memo1, form->Memo2,
+                                           form->Button2, form->Memo3, form->StaticText1};
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i]->TabOrder(), static_cast<int>(i)) << stored[i]->Name;
+}
+
+// Text heights as GDI measures them, ascent and descent each rounded to
+// whole pixels before they are added: at 12 pixels Arial's 10.9 and 2.5
+// make 14, where the rounded sum would be 13.
+TEST_F(MainWindow, TextHeightsAreTheAscentAndDescentEachRounded)
+{
+    const struct {
+        int fontHeight, textHeight;
+    } cases[] = {{-12, 14}, {-14, 16}, {-17, 19}, {-20, 22}, {-27, 30}};
+    for (const auto& c : cases) {
+        TFont font = form->Font();
+        font.Height = c.fontHeight;
+        EXPECT_EQ(backend::MeasureTextHeight(font), c.textHeight) << "Arial at " << -c.fontHeight << " pixels";
+    }
+}
+
 TEST_F(MainWindow, StripIsABlueBoldUnderlinedCentredLink)
 {
     const TStaticText& strip = *form->StaticText1;
