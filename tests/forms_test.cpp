@@ -120,7 +120,7 @@ TEST(ParseLayout, RefusesNestingDeeperThanAnyForm)
     EXPECT_THROW(ParseLayout(deep), ELayoutError);
 }
 
-TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
+TEST(Scaling, ValuesRoundHalvesAwayFromZero)
 {
     const struct {
         int number, numerator, denominator, expected;
@@ -137,7 +137,7 @@ TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
 
 // The ends of the int range: a result that fits is exact, one that does not
 // is an overflow_error, never a wrapped value.
-TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
+TEST(Scaling, ValuesAtTheEndsOfTheIntRange)
 {
     constexpr int kMin = INT_MIN, kMax = INT_MAX;
     const struct {
