@@ -487,7 +487,10 @@ def unpack_release_zip(site_folder, into):
         expect(os.path.isfile(os.path.join(folder, name)), f"the zip's folder holds no {name}")
     for name in ("quillop.js", "quillop.wasm"):  # and each compressed beside it, for gzip_static
         with open(os.path.join(folder, name), "rb") as plain, open(os.path.join(folder, name + ".gz"), "rb") as packed:
-            expect(gzip.decompress(packed.read()) == plain.read(), f"{name}.gz is not {name} compressed")
+            data = packed.read()
+            expect(gzip.decompress(data) == plain.read(), f"{name}.gz is not {name} compressed")
+            # gzip -n: no file name, no time, so that a rebuild gives the same bytes
+            expect(not data[3] & 0x08 and data[4:8] == b"\0\0\0\0", f"{name}.gz stores a name or a time")
     return "file://" + os.path.join(folder, "index.html")
 
 
