@@ -31,3 +31,8 @@ void ApplyAccessibleTexts(QWidget& widget, const TControl& control);
 QWidget* NativeParentFor(const TForm& form, const TControl& control);
 // The form's window, or nullptr once it is gone.
 QWidget* FormWidget(const TForm& form);
+
+namespace backend {
+// The primary screen less its task bars, where a window is placed.
+TRect WorkArea();
+} // namespace backend

@@ -19,9 +19,9 @@
 
 #include <oleacc.h>
 
-#include "edit_text.h"
 #include "forms/caption_text.h"
-#include "win32_native.h"
+#include "forms/win32/edit_text.h"
+#include "forms/win32/win32_native.h"
 
 namespace {
 

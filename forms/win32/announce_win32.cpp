@@ -12,8 +12,8 @@
 // shows them.
 #include <string>
 
-#include "edit_text.h"
-#include "win32_native.h"
+#include "forms/win32/edit_text.h"
+#include "forms/win32/win32_native.h"
 
 namespace {
 
