@@ -132,7 +132,8 @@ TEST_F(MainWindowTexts, ScreenReadersLearnEachControlsNameDescriptionAndRole)
         {form->Memo2, "Second puzzle", "Button2 adds", false},
         {form->Button1, "Button1", "first puzzle", false}, // a button is named by its caption
         {form->Button2, "Button2", "second puzzle", false},
-        {form->StaticText1, "Open the maker's web page", kMakerUrl, true},
+        // the strip by the words it shows, its description saying what it does
+        {form->StaticText1, "Quillop, by the Quillop team: " + std::string(kMakerUrl), "Opens", true},
     };
     for (const auto& c : cases) {
         const driver::AccessibleTexts seen = driver::Accessible(*c.control);

@@ -149,7 +149,7 @@ public:
             return Text(control->AccessibleName(), name);
         // A link is named by the words it shows, ampersands as they are shown.
         if (control && control->IsLink())
-            return Text(ShowCaption(control->Caption()).text, name);
+            return Text(ShownCaptionOf(control->Caption()).text, name);
         return standard_->get_accName(child, name);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
