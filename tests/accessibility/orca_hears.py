@@ -1,27 +1,27 @@
 """What Orca says as a blind user goes through Quillop, case by case.
 
-  orca_hears.py window SPOKEN MAKER_URL CAPTION OPENER_RECORD
-  orca_hears.py page SPOKEN MAKER_URL CAPTION DEVTOOLS_PORT_FILE
+  orca_hears.py window|chromium|firefox SPOKEN MAKER_URL CAPTION OPENED
 
 Orca runs with a speech-dispatcher that writes each text it is given to
-SPOKEN. What the strip opened: for the Linux build's window, what the
-stand-in URL opener was asked for; for the page, Chromium's tabs.
+SPOKEN; OPENED has a line for each page the strip opened (the stand-in URL
+opener's record, or the browser's tabs on the maker's address).
 Each case sends its keys through XTEST (xdotool key without a window),
 waits until Orca has said what the case expects, in that order, then ends
-with Shift, which Orca echoes ("shift"): what it said in between is the
-case's, checked for what must be said once only and what must not be said.
+with Shift, which Orca echoes ("left shift"): what it said up to the first
+echo after what the case expects (typing an address, in Firefox, has
+Shift echoed too) is the case's, checked for what must be said once only
+and what must not be said.
 """
-import json
 import os
 import re
 import subprocess
 import sys
 import time
-import urllib.request
 
 FIRST_ANSWERS = "F:61 C:16 F:82 C:28"
 SECOND_ANSWERS = "221+779=1000 (13*17 + 41*19 = 1000) 754+246=1000 (13*58 + 41*6 = 1000)"
 SILENCE = "(nothing)"
+END_OF_CASE_KEY, END_OF_CASE = "shift", "left shift"
 
 
 def window_cases(caption):
@@ -57,7 +57,7 @@ def window_cases(caption):
 
 
 def page_cases(caption):
-    """The page in Chromium, in Orca's browse mode, the focus on Button1
+    """The page in a browser, in Orca's browse mode, the focus on Button1
     (Orca's say-all on load, which would read the page through and move the
     focus with it, is off). What Orca reads around the focus as the page
     loads varies from load to load: the focused button is what it must say."""
@@ -86,20 +86,10 @@ def spoken_lines(path):
         return f.read().splitlines()
 
 
-def opened_by_the_window(record, url):
-    """What the stand-in URL opener was asked to open."""
-    return lambda: spoken_lines(record)
-
-
-def opened_by_the_page(port_file, url):
-    """The tabs on the maker's address, from Chromium's DevTools."""
-    def tabs():
-        with open(port_file) as f:
-            port = f.read().strip()
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10) as answer:
-            targets = json.load(answer)
-        return [t["url"] for t in targets if t.get("type") == "page" and t["url"].startswith(url)]
-    return tabs
+def opened(record):
+    """What the stand-in URL opener was asked to open, or the browser's
+    tabs on the maker's address (page_in_browser.py)."""
+    return spoken_lines(record)
 
 
 def said_in_order(text, expected):
@@ -110,6 +100,15 @@ def said_in_order(text, expected):
             return False
         at = found + len(normalized(phrase))
     return True
+
+
+def heard_through(lines, expected):
+    """How many of the lines it took to hear the expected phrases in order,
+    or None while they have not all been said."""
+    for n in range(len(lines) + 1):
+        if said_in_order(normalized(" ".join(lines[:n])), expected):
+            return n
+    return None
 
 
 def wait_for(probe, limit):
@@ -126,25 +125,29 @@ def key(keys):
     subprocess.run(["xdotool", "key", "--delay", "150", *keys], check=True, timeout=30)
 
 
-TARGETS = {"window": (window_cases, opened_by_the_window), "page": (page_cases, opened_by_the_page)}
+CASES = {"window": window_cases, "chromium": page_cases, "firefox": page_cases}
 
 
 def main():
-    target, spoken, url, caption, where_opened = sys.argv[1:6]
-    cases, opener = TARGETS[target]
-    opened = opener(where_opened, url)
+    target, spoken, url, caption, record = sys.argv[1:6]
+    cases = CASES[target]
     failures = 0
     start = 0
     for name, keys, expected, once, absent, pages in cases(caption):
         if keys:
             key(keys)
-        heard = lambda: normalized(" ".join(spoken_lines(spoken)[start:]))
-        ok = wait_for(lambda: said_in_order(heard(), expected), 30)
+        ok = wait_for(lambda: heard_through(spoken_lines(spoken)[start:], expected) is not None, 30)
+        expected_end = heard_through(spoken_lines(spoken)[start:], expected) or 0
         # Everything the case made Orca say comes before the echo of this Shift.
-        key(["shift"])
-        wait_for(lambda: any(line.strip().endswith("shift") for line in spoken_lines(spoken)[start:]), 30)
+        key([END_OF_CASE_KEY])
+
+        def end_of_case():
+            lines = spoken_lines(spoken)[start:]
+            return next((i for i in range(expected_end, len(lines)) if lines[i].strip() == END_OF_CASE), None)
+        wait_for(lambda: end_of_case() is not None, 30)
         lines = spoken_lines(spoken)[start:]
-        end = next((i for i, line in enumerate(lines) if line.strip().endswith("shift")), len(lines))
+        end = end_of_case()
+        end = len(lines) if end is None else end
         said = normalized(" ".join(lines[:end]))
         start += end + 1
         problems = []
@@ -154,10 +157,10 @@ def main():
                      if said.count(normalized(phrase)) != 1]
         problems += [f"said {phrase!r}" for phrase in absent if normalized(phrase) in said]
         if pages:
-            wait_for(lambda: len(opened()) >= pages, 10)
+            wait_for(lambda: len(opened(record)) >= pages, 10)
             time.sleep(0.5)  # a second request, had there been one, has reached the opener by now
-        if opened() != [url] * pages:
-            problems.append(f"opened {opened()}, not {pages} times {url}")
+        if opened(record) != [url] * pages:
+            problems.append(f"opened {opened(record)}, not {pages} times {url}")
         print(f"{'FAILED' if problems else 'ok'}: {name}: Orca said {said or SILENCE!r}")
         for problem in problems:
             print(f"    {problem}")

@@ -4,8 +4,8 @@
 # with a private session bus, the AT-SPI bus, and a speech-dispatcher that
 # writes what Orca gives it to a file instead of sounding it. The keys come
 # through XTEST; orca_hears.py holds the cases.
-#   orca_hears.sh window PROGRAM MAKER_URL CAPTION    the Linux build
-#   orca_hears.sh page SITE MAKER_URL CAPTION         the browser build, in Chromium
+#   orca_hears.sh window PROGRAM MAKER_URL CAPTION           the Linux build
+#   orca_hears.sh chromium|firefox SITE MAKER_URL CAPTION    the browser build
 set -euo pipefail
 target=$1 program=$2 url=$3 caption=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,14 +52,15 @@ done
 
 if [ "$target" = window ]; then
   "$program" &
-  opened=$work/opened
 else
-  /usr/bin/python3 "$here/page_in_chromium.py" "$program" "$work" &
-  opened=$work/devtools-port
+  /usr/bin/python3 "$here/page_in_browser.py" "$target" "$program" "$url" "$work" &
+  kill_at_exit $!
+  _page_ready() { [ -e "$work/ready" ]; }
+  wait_until 120 "the page in $target" _page_ready
 fi
 kill_at_exit $!
 status=0
-timeout 300 /usr/bin/python3 "$here/orca_hears.py" "$target" "$work/spoken" "$url" "$caption" "$opened" || status=$?
+timeout 300 /usr/bin/python3 "$here/orca_hears.py" "$target" "$work/spoken" "$url" "$caption" "$work/opened" || status=$?
 if [ "$status" != 0 ]; then
   echo "--- all that Orca said:"
   cat "$work/spoken" || true

@@ -141,7 +141,9 @@ class Firefox:
     """One Firefox window showing one tab (`context`), with a viewport of
     the given CSS size at the window's top left."""
 
-    def __init__(self, width=874, height=549, dark=False, start_timeout=60.0):
+    def __init__(self, width=874, height=549, dark=False, start_timeout=60.0, display=None):
+        """display: an X server of the caller's (with a screen reader on
+        its session, say) instead of one of its own."""
         self._profile = tempfile.mkdtemp(prefix="quillop-firefox-")
         self._log = open(os.path.join(self._profile, "run.log"), "wb")
         self._processes = []
@@ -156,8 +158,11 @@ class Firefox:
         try:
             with open(os.path.join(self._profile, "user.js"), "w") as f:
                 f.write(_preferences(self.proxy.port, dark))
-            xvfb, self.display = _start_xvfb(1280, 1024, self._log)
-            self._processes.append(xvfb)
+            if display:
+                self.display = display
+            else:
+                xvfb, self.display = _start_xvfb(1280, 1024, self._log)
+                self._processes.append(xvfb)
             env = {**os.environ, "DISPLAY": self.display, "MOZ_CRASHREPORTER_DISABLE": "1"}
             env.pop("WAYLAND_DISPLAY", None)
             self._env = env
@@ -166,6 +171,7 @@ class Firefox:
                                         "about:blank"], env=env, stdin=subprocess.DEVNULL, stdout=self._log,
                                        stderr=subprocess.STDOUT, preexec_fn=cdp._die_with_parent)
             self._processes.append(firefox)
+            self._firefox = firefox
             port_file = os.path.join(self._profile, "WebDriverBiDiServer.json")
 
             def port():
@@ -303,7 +309,7 @@ class Firefox:
         """The browser window, once mapped with its title: its address bar
         is there to take keys."""
         try:
-            found = self.xdotool("search", "--onlyvisible", "--pid", self._processes[1].pid).split()
+            found = self.xdotool("search", "--onlyvisible", "--pid", self._firefox.pid).split()
             titled = [w for w in found if "Firefox" in self.xdotool("getwindowname", w)]
         except AssertionError:
             return None  # none yet
