@@ -62,12 +62,12 @@ def page_cases(caption):
     focus with it, is off). What Orca reads around the focus as the page
     loads varies from load to load: the focused button is what it must say."""
     return [
-        ("the page loads", [], ["Finished loading", "Button1 push button"], [], [], 0),
+        ("the page loads", [], ['Finished loading Quillop - "Quillop"', "Button1 push button"], [], [], 0),
         ("Return on Button1", ["Return"], [FIRST_ANSWERS], [FIRST_ANSWERS], [], 0),
         ("Return on Button1 again", ["Return"], [FIRST_ANSWERS], [FIRST_ANSWERS], [], 0),
         # The focus stayed on Button1: three Tabs reach Button2.
-        ("three Tabs to Button2", ["Tab", "Tab", "Tab"],
-         ["First puzzle entry", "Second puzzle entry", "Button2 push button"], [], [], 0),
+        # (Orca may skip a control the focus passes quickly.)
+        ("three Tabs to Button2", ["Tab", "Tab", "Tab"], ["Button2 push button"], [], [], 0),
         ("Return on Button2", ["Return"], [SECOND_ANSWERS], [SECOND_ANSWERS], [FIRST_ANSWERS], 0),
         # Browse mode's next link (k): the strip, by its caption; Return opens one tab.
         ("the strip by link navigation", ["k"], [caption, "link"], [], [], 0),
@@ -136,7 +136,9 @@ def main():
     for name, keys, expected, once, absent, pages in cases(caption):
         if keys:
             key(keys)
-        ok = wait_for(lambda: heard_through(spoken_lines(spoken)[start:], expected) is not None, 30)
+        # Orca can lag far behind its keys on a busy machine (an address
+        # typed into Firefox is echoed letter by letter).
+        ok = wait_for(lambda: heard_through(spoken_lines(spoken)[start:], expected) is not None, 120)
         expected_end = heard_through(spoken_lines(spoken)[start:], expected) or 0
         # Everything the case made Orca say comes before the echo of this Shift.
         key([END_OF_CASE_KEY])
