@@ -180,11 +180,58 @@ TEST_P(RealInput, Case)
 INSTANTIATE_TEST_SUITE_P(Table, RealInput, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The last `limit` characters of a memo's text, for a message.
+std::string Tail(const std::string& text, size_t limit = 400)
+{
+    return Visible(text.size() > limit ? "..." + text.substr(text.size() - limit) : text);
+}
+
+// Between runs of random use, steps whose effect is certain, each checked
+// against the memo's text read before and after: text typed at the end of
+// each memo is all there, after all that was there, and a press of each
+// button appends exactly its answers. The window is put back to its size
+// first, so that every control is where it was at the start.
+testing::AssertionResult TypedTextIsKept(Person& person, int round, const Rect& startSize)
+{
+    person.DismissPopups();
+    person.Resize(startSize.width, startSize.height);
+    for (int memo = 1; memo <= 3; ++memo) {
+        const std::string name = "Memo" + std::to_string(memo);
+        const std::string typed = "zq" + std::to_string(round) + "x" + std::to_string(memo);
+        std::string before, after;
+        if (auto read = person.ReadMemo(memo, before); !read)
+            return read;
+        if (auto did = person.Do("click:" + name + " Ctrl+End '" + typed + "' Return"); !did)
+            return did;
+        if (auto read = person.ReadMemo(memo, after); !read)
+            return read;
+        if (after != before + typed + "\n")
+            return testing::AssertionFailure() << "typed \"" << typed << "\" and Return at the end of " << name
+                                               << " (round " << round << "); it ends:\n" << Tail(after)
+                                               << "\nwanted what it held before, then that:\n" << Tail(before + typed + "\n");
+        if (memo == 3)
+            continue;
+        const std::string& answers = memo == 1 ? kTemperatures : kPairs;
+        std::string pressed;
+        if (auto did = person.Do(memo == 1 ? "click:Button1" : "click:Button2"); !did)
+            return did;
+        if (auto read = person.ReadMemo(memo, pressed); !read)
+            return read;
+        if (pressed != after + answers)
+            return testing::AssertionFailure() << "pressed Button" << memo << " (round " << round << "); " << name
+                                               << " ends:\n" << Tail(pressed) << "\nwanted what it held, then the answers:\n"
+                                               << Tail(after + answers);
+    }
+    return testing::AssertionSuccess();
+}
+
 // A long run of random use, then the close request: the program stays up
-// throughout and ends with exit 0. QUILLOP_RANDOM_SEED and
-// QUILLOP_RANDOM_ACTIONS change the run.
+// throughout, keeps what is typed and what the buttons add (checked every
+// kRoundLength actions and at the end), and ends with exit 0.
+// QUILLOP_RANDOM_SEED and QUILLOP_RANDOM_ACTIONS change the run.
 TEST(RandomUse, ThenCloseEndsCleanly)
 {
+    constexpr int kRoundLength = 250;
     const char* seedText = std::getenv("QUILLOP_RANDOM_SEED");
     const char* countText = std::getenv("QUILLOP_RANDOM_ACTIONS");
     const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261222u;
@@ -199,6 +246,8 @@ TEST(RandomUse, ThenCloseEndsCleanly)
     ASSERT_TRUE(person.Do("Tab Ctrl+Home Shift+End Ctrl+c Shift+Tab"));
     XInputSession& x = person.X();
     const Window window = person.MainWindow();
+    const auto startSize = x.Geometry(window);
+    ASSERT_TRUE(startSize);
     std::mt19937 random(seed);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, n))); };
 
@@ -236,6 +285,8 @@ TEST(RandomUse, ThenCloseEndsCleanly)
     };
 
     for (int i = 0; i < actions; ++i) {
+        if (i > 0 && i % kRoundLength == 0)
+            ASSERT_TRUE(TypedTextIsKept(person, i / kRoundLength, *startSize)) << "the last actions:" << history();
         if (i % 25 == 0 && !person.Program().Running())
             FAIL() << "the program ended during random use, after action " << i << ": it " << person.State()
                    << "\nthe last actions:" << history();
@@ -295,6 +346,7 @@ TEST(RandomUse, ThenCloseEndsCleanly)
     person.DismissPopups();
     ASSERT_TRUE(person.Program().Running()) << "the program ended during random use: it " << person.State()
                                             << "\nthe last actions:" << history();
+    ASSERT_TRUE(TypedTextIsKept(person, actions / kRoundLength + 1, *startSize)) << "the last actions:" << history();
     EXPECT_TRUE(person.CloseCleanly()) << "the last actions:" << history();
 }
 
