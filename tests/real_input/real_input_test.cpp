@@ -199,6 +199,10 @@ testing::AssertionResult TypedTextIsKept(Person& person, int round, const Rect& 
         const std::string name = "Memo" + std::to_string(memo);
         const std::string typed = "zq" + std::to_string(round) + "x" + std::to_string(memo);
         std::string before, after;
+        // A line break at the end first: a memo the random use emptied
+        // would have nothing to copy, and so could not be read.
+        if (auto did = person.Do("click:" + name + " Ctrl+End Return"); !did)
+            return did;
         if (auto read = person.ReadMemo(memo, before); !read)
             return read;
         if (auto did = person.Do("click:" + name + " Ctrl+End '" + typed + "' Return"); !did)
