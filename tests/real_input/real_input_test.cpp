@@ -191,7 +191,7 @@ std::string Tail(const std::string& text, size_t limit = 400)
 // each memo is all there, after all that was there, and a press of each
 // button appends exactly its answers. The window is put back to its size
 // first, so that every control is where it was at the start.
-testing::AssertionResult TypedTextIsKept(Person& person, int round, const Rect& startSize)
+testing::AssertionResult TypedTextIsKeptAt(Person& person, int round, const Rect& startSize)
 {
     person.DismissPopups();
     person.Resize(startSize.width, startSize.height);
@@ -227,6 +227,16 @@ testing::AssertionResult TypedTextIsKept(Person& person, int round, const Rect& 
                                                << Tail(after + answers);
     }
     return testing::AssertionSuccess();
+}
+
+// The same, with a picture of the window when it fails
+// (QUILLOP_REAL_INPUT_SHOTS).
+testing::AssertionResult TypedTextIsKept(Person& person, int round, const Rect& startSize)
+{
+    testing::AssertionResult kept = TypedTextIsKeptAt(person, round, startSize);
+    if (!kept)
+        person.SaveShot("random-use-round-" + std::to_string(round));
+    return kept;
 }
 
 // A long run of random use, then the close request: the program stays up
