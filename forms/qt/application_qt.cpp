@@ -177,7 +177,7 @@ constexpr std::chrono::milliseconds kSessionBusAnswerLimit{1000};
 
 // What the back end keeps for the program's lifetime, in one place so the
 // order it goes in is written here.
-struct QtBackend {
+struct BackendState {
     int argc = 1;
     char name[8] = "Quillop";
     char* argv[2] = {name, nullptr};
@@ -185,7 +185,11 @@ struct QtBackend {
     // (the tests) leaves it to the process's end, never to a static destructor.
     GuardedApplication* application = nullptr;
 };
-QtBackend state;
+BackendState& State()
+{
+    static BackendState state;
+    return state;
+}
 
 // Sets environment variables (nullptr: removes them) for its lifetime.
 class ScopedEnvironment {
@@ -323,8 +327,8 @@ void InitializeApplication()
     if (argc)
         EndRequests::Catch();
     if (!argc) {
-        argc = &state.argc;
-        argv = state.argv;
+        argc = &State().argc;
+        argv = State().argv;
     }
     // The layout scales itself to the screen's resolution; Qt must not
     // scale it a second time, whatever the environment asks. Qt reads these
@@ -346,7 +350,7 @@ void InitializeApplication()
         const bool busAnswers = SessionBusAnswers(kSessionBusAnswerLimit);
         const ScopedEnvironment bus(
             {{"DBUS_SESSION_BUS_ADDRESS", busAnswers ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : kNoSessionBus}});
-        state.application = new GuardedApplication(*argc, argv);
+        State().application = new GuardedApplication(*argc, argv);
         if (!busAnswers)
             QDBusConnection::sessionBus();
     }
@@ -366,8 +370,8 @@ void InitializeApplication()
 // After the forms: Qt's application object must outlive every widget.
 void FinalizeApplication()
 {
-    delete state.application;
-    state.application = nullptr;
+    delete State().application;
+    State().application = nullptr;
 }
 
 void RunMessageLoop()
@@ -377,8 +381,6 @@ void RunMessageLoop()
     eventLoopRunning = false;
     EndUnlessClipboardIsHeld();
 }
-
-void ProcessMessages() { QCoreApplication::processEvents(); }
 
 void ShowErrorMessage(const std::string& message)
 {
