@@ -4,9 +4,11 @@
 # connections and never answers, a low memory limit, a request to end
 # before its window is up. Each case: the exit status, and the lines on
 # stderr, which are all the user sees.
-#   program_when_its_world_fails.sh PROGRAM PROBE
+#   program_when_its_world_fails.sh PROGRAM PROBE [plain|sanitized]
+# (sanitized: AddressSanitizer's shadow memory is more address space than a
+# memory limit leaves, and the memory cases are left out)
 set -uo pipefail
-program=$1 probe=$2
+program=$1 probe=$2 address_space=${3:-plain}
 title='Quillop - "Quillop"'
 . "$(dirname "$0")/../../tools/lib.sh"
 make_temp_dir work
@@ -112,6 +114,10 @@ bus_is_stuck() {
 # starts), and closes with 0.
 memory_limited() {
   local name=$1 limit=$2 stack=$3 expected_status=$4 expected=$5
+  if [ "$address_space" = sanitized ]; then
+    echo "left out $name: a sanitized program"
+    return
+  fi
   (start_xvfb
    (ulimit -v "$limit" -s "$stack" && exec "$program") >"$work/out" 2>"$work/err" </dev/null &
    app=$!
