@@ -322,11 +322,12 @@ void InitializeApplication()
         return;
     int* argc = Application->ArgumentCount();
     char** argv = Application->Arguments();
-    // The program's own start (the tests give no command line and keep
-    // the signals' defaults).
-    if (argc)
+    // The program's own start gives its command line; the tests give none,
+    // and keep the signals' defaults.
+    const bool program = argc != nullptr;
+    if (program) {
         EndRequests::Catch();
-    if (!argc) {
+    } else {
         argc = &State().argc;
         argv = State().argv;
     }
@@ -357,7 +358,7 @@ void InitializeApplication()
     fatal_conditions::StartSucceeded();
     EndAtOnceOnExitFromTheLoop();
     KeepOnePaintingHelper();
-    if (Application->ArgumentCount())
+    if (program)
         EndRequests::Deliver();
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLOP_APP_ID));
     if (portalColors)
