@@ -13,7 +13,7 @@ make_temp_dir work
 export XDG_RUNTIME_DIR=$work
 start_xvfb -screen 0 1280x1024x24 -dpi 96
 start_session_bus "$work"
-daemon=$(pgrep -f -- "--config-file=$work/session-bus.conf")
+daemon=$SESSION_BUS_PID
 on_exit "kill -CONT $daemon 2>/dev/null"
 title='Quillop - "Quillop"'
 "$build/bench/window_bench" "$title" -- "$build/ui/quillop" >/dev/null # warms the caches

@@ -94,9 +94,8 @@ bus_is_stuck() {
   (start_xvfb
    mkdir -p "$work/bus-$name"
    start_session_bus "$work/bus-$name"
-   daemon=$(pgrep -f -- "--config-file=$work/bus-$name/session-bus.conf")
-   kill -STOP "$daemon"
-   on_exit "kill -CONT $daemon"
+   kill -STOP "$SESSION_BUS_PID"
+   on_exit "kill -CONT $SESSION_BUS_PID"
    XDG_CURRENT_DESKTOP=$desktop "$program" >"$work/out" 2>"$work/err" </dev/null &
    app=$!
    kill_at_exit "$app"
