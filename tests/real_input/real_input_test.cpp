@@ -194,7 +194,18 @@ std::string Tail(const std::string& text, size_t limit = 400)
 testing::AssertionResult TypedTextIsKeptAt(Person& person, int round, const Rect& startSize)
 {
     person.DismissPopups();
-    person.Resize(startSize.width, startSize.height);
+    // Under Wine a drag of the frame's corner now and then does not take
+    // (Person::Resize waits for the size, then goes on): it is tried again.
+    const auto atStartSize = [&] {
+        const auto now = person.X().Geometry(person.MainWindow());
+        return now && std::abs(now->width - startSize.width) <= 4 && std::abs(now->height - startSize.height) <= 4;
+    };
+    for (int attempt = 0; attempt < 3 && !atStartSize(); ++attempt)
+        person.Resize(startSize.width, startSize.height);
+    if (!atStartSize())
+        return testing::AssertionFailure() << "the window could not be given back its size " << startSize.width << "x"
+                                           << startSize.height << " (round " << round << "); the program "
+                                           << person.State();
     for (int memo = 1; memo <= 3; ++memo) {
         const std::string name = "Memo" + std::to_string(memo);
         const std::string typed = "zq" + std::to_string(round) + "x" + std::to_string(memo);
