@@ -26,6 +26,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/lib.sh
 root=$PWD
+# What the packages stage is readable by all, whatever the builder's umask.
+umask 022
 
 install=false windows=true out=$root/build/packages
 while [ $# -gt 0 ]; do
@@ -60,10 +62,21 @@ else
 fi
 jobs=$(nproc)
 
-# A source tarball (git archive) keeps the commit's time as every file's.
+# The commit's time: from git when this folder is a checkout's top, else the
+# one git archive wrote into the source tarball. A tarball unpacked inside
+# another repository (a distribution's packaging) is no checkout of ours,
+# and that repository's commits say nothing of it.
+top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if ! SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
-    SOURCE_DATE_EPOCH=$(stat -c %Y "$root/NEWS")
+  if [ "$top" = "$(pwd -P)" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+  else
+    SOURCE_DATE_EPOCH=$(cat packaging/source-date-epoch)
+    [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || {
+      echo "package.sh: neither a git checkout's top nor a source tarball (packaging/source-date-epoch" \
+           "holds '$SOURCE_DATE_EPOCH'): set SOURCE_DATE_EPOCH" >&2
+      exit 1
+    }
   fi
 fi
 export SOURCE_DATE_EPOCH
@@ -94,6 +107,34 @@ mkdir -p "$out"
 rm -f "$deb" "$rpm" "$zip" "$msi"
 (cd "$linux_build" && cpack -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
+
+# The RPM from packaging/quillop.spec, as a distribution builds it from a
+# source tarball (here these sources: git's files, changes included, in a
+# checkout; all but the build output in an unpacked tarball), with Debian's
+# hardening flags as the .deb has them.
+rpm_top=$(realpath -m "$linux_build/rpm")
+rm -rf "$rpm_top"
+mkdir -p "$rpm_top/SOURCES" "$rpm_top/BUILD/quillop-$version"
+if [ "$top" = "$(pwd -P)" ]; then
+  git ls-files -z --cached --others --exclude-standard
+else
+  find . -path ./build -prune -o -path ./dist -prune -o ! -type d -printf '%P\0'
+fi | tar --null --files-from=- --transform="s|^|quillop-$version/|" -czf "$rpm_top/SOURCES/quillop-$version.tar.gz"
+# The debug information names the sources relative to where rpmbuild unpacks them.
+rpm_cxxflags=$(cd "$rpm_top/BUILD/quillop-$version" && echo "$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)")
+rpm_ldflags=$(dpkg-buildflags --get LDFLAGS)
+# Reproducible: the build time and every file time are SOURCE_DATE_EPOCH's,
+# the build host a fixed name; no /usr/lib/.build-id links, which would
+# clash with other packages; the licence in /usr/share/licenses/quillop as
+# Fedora has it (Debian's rpm adds the version). --nodeps: Debian has no Fedora build dependencies.
+rpmbuild -bb --nodeps --quiet --define "_topdir $rpm_top" --define "_rpmdir $out" \
+  --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
+  --define "optflags $rpm_cxxflags" --define "build_ldflags $rpm_ldflags" \
+  --define "quillop_maker_url $(cache_value QUILLOP_MAKER_URL "$linux_build")" \
+  --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
+  --define "clamp_mtime_to_source_date_epoch 1" --define "_build_id_links none" \
+  --define "_docdir_fmt %%{NAME}" \
+  packaging/quillop.spec >"$rpm_top/rpmbuild.log" 2>&1 || { cat "$rpm_top/rpmbuild.log"; exit 1; }
 
 if $windows; then
   # One stripped Quillop.exe, signed once when there is a certificate, goes
