@@ -2,7 +2,7 @@
 # Makes and checks the packages, each from a build of the program alone made
 # for it, into build/packages (or the folder --out names):
 #   quillop_VERSION_ARCH.deb      the Linux program, built with Debian's hardening flags
-#   quillop-VERSION-1.ARCH.rpm    the same as an RPM
+#   quillop-VERSION-1.ARCH.rpm    the same as an RPM, from packaging/quillop.spec
 #   Quillop-VERSION-win32.zip     Quillop.exe with LICENSE.txt, NOTICES.txt and README.txt
 #   Quillop-VERSION.msi           the same files as a Windows installer
 # The .deb must pass lintian with no error and no warning, the .rpm rpmlint
@@ -10,7 +10,8 @@
 # metadata appstreamcli validate; Quillop.exe may import only Windows' own
 # DLLs. The zip and the installer hold one and the same stripped
 # Quillop.exe, signed first when a certificate is given (QUILLOP_SIGN_CERT,
-# QUILLOP_SIGN_KEY: packaging/windows/sign-exe.sh).
+# QUILLOP_SIGN_KEY: packaging/windows/sign-authenticode.sh), and the
+# installer is signed after it is made.
 #   tools/package.sh [--linux] [--install] [--out DIR] [LINUX_BUILD [WIN32_BUILD]]
 # The build folders (build/pkg-linux and build/pkg-win32 unless named) are
 # configured for packaging: give it folders of their own, not the tests'.
@@ -146,8 +147,10 @@ if $windows; then
   llvm-strip "$stage/Quillop.exe"
   packaging/windows/check-imports.sh "$stage/Quillop.exe"
   maker_url=$(cache_value QUILLOP_MAKER_URL "$win32_build")
-  packaging/windows/sign-exe.sh "$stage/Quillop.exe" "$maker_url"
+  packaging/windows/sign-authenticode.sh "$stage/Quillop.exe" "$maker_url"
   packaging/windows/make-msi.sh "$stage" ui/Quillop.ico "$version" "$maker_url" "$msi"
+  # The installer is signed as well: Windows names its publisher when it asks to elevate.
+  packaging/windows/sign-authenticode.sh "$msi" "$maker_url"
   packaging/reproducible-zip.py "$stage" "$zip"
 fi
 ls -l "$out"
