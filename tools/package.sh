@@ -115,15 +115,16 @@ rm -rf "$out/_CPack_Packages"
 # hardening flags as the .deb has them.
 rpm_top=$(realpath -m "$linux_build/rpm")
 rm -rf "$rpm_top"
-mkdir -p "$rpm_top/SOURCES" "$rpm_top/BUILD/quillop-$version"
+mkdir -p "$rpm_top/SOURCES"
 if [ "$top" = "$(pwd -P)" ]; then
   git ls-files -z --cached --others --exclude-standard
 else
   find . -path ./build -prune -o -path ./dist -prune -o ! -type d -printf '%P\0'
 fi | tar --null --files-from=- --transform="s|^|quillop-$version/|" -czf "$rpm_top/SOURCES/quillop-$version.tar.gz"
-# The debug information names the sources relative to where rpmbuild unpacks them.
-rpm_cxxflags=$(cd "$rpm_top/BUILD/quillop-$version" && echo "$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)")
-rpm_ldflags=$(dpkg-buildflags --get LDFLAGS)
+# The RPM records its flags: without dpkg's -f*-prefix-map, which name
+# the folder rpmbuild builds in (the build maps the sources itself).
+rpm_flags() { DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" dpkg-buildflags --get "$1"; }
+rpm_cxxflags="$(rpm_flags CPPFLAGS) $(rpm_flags CXXFLAGS)" rpm_ldflags=$(rpm_flags LDFLAGS)
 # Reproducible: the build time and every file time are SOURCE_DATE_EPOCH's,
 # the build host a fixed name; no /usr/lib/.build-id links, which would
 # clash with other packages; the licence in /usr/share/licenses/quillop as

@@ -22,6 +22,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# Every file the release writes is readable by all, whatever the umask.
+umask 022
 out=$(realpath -m "${1:-dist}")
 
 # A release is of a commit: this folder must be a checkout's top, not a
