@@ -65,14 +65,19 @@ packaging/reproducible-zip.py "$web_build/site" "$web_zip"
 echo "web: $(basename "$web_zip")"
 
 echo "== the source RPM"
-# rpmbuild -ts as a distribution would make it from the tarball, with the
-# times SOURCE_DATE_EPOCH's and a fixed build host.
+# The tarball and its spec, as rpmbuild -ts would take them, built in a
+# folder of their own named relatively: the source RPM records its build
+# script, paths and all. The times are SOURCE_DATE_EPOCH's, the build host
+# a fixed name.
 rpm_top=$root/build/release-srpm
 rm -rf "$rpm_top"
-rpmbuild -ts --quiet --define "_topdir $rpm_top" --define "_srcrpmdir $out" \
-  --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
-  --define "clamp_mtime_to_source_date_epoch 1" "$source_tarball" >/dev/null
-[ -f "$source_rpm" ] || { echo "release.sh: rpmbuild -ts made no $(basename "$source_rpm")" >&2; exit 1; }
+mkdir -p "$rpm_top"
+cp "$source_tarball" "$rpm_top/"
+tar -xzOf "$source_tarball" "quillop-$version/packaging/quillop.spec" >"$rpm_top/quillop.spec"
+(cd "$rpm_top" && rpmbuild -bs --quiet --define "_topdir ." --define "_sourcedir ." --define "_srcrpmdir ." \
+   --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
+   --define "clamp_mtime_to_source_date_epoch 1" quillop.spec >/dev/null)
+mv "$rpm_top/$(basename "$source_rpm")" "$source_rpm"
 
 echo "== the build's record"
 packaging/build-info.sh "$version" "$commit" >"$buildinfo"
