@@ -40,8 +40,8 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-linux_build=${1:-build/pkg-linux}
-win32_build=${2:-build/pkg-win32}
+linux_build=$(realpath -m "${1:-build/pkg-linux}")
+win32_build=$(realpath -m "${2:-build/pkg-win32}")
 
 if $windows; then
   tools/setup.sh package
@@ -142,7 +142,7 @@ if $windows; then
   # One stripped Quillop.exe, signed once when there is a certificate, goes
   # into both the zip and the installer. llvm-strip keeps what lld wrote
   # (no time stamp, read-only resources), which GNU strip would not.
-  stage=$root/$win32_build/package-files
+  stage=$win32_build/package-files
   rm -rf "$stage"
   cmake --install "$win32_build" --prefix "$stage" >/dev/null
   llvm-strip "$stage/Quillop.exe"
@@ -164,7 +164,7 @@ echo "== rpmlint $(basename "$rpm")"
 rpmlint_output=$(rpmlint -c packaging/rpmlint.toml "$rpm" 2>&1) || { echo "$rpmlint_output"; echo "rpmlint found errors"; exit 1; }
 echo "$rpmlint_output"
 # The Debian hardening flags took, each as it shows in the binary.
-unpacked=$root/$linux_build/deb-contents
+unpacked=$linux_build/deb-contents
 rm -rf "$unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 program=$unpacked/usr/bin/quillop
@@ -183,7 +183,7 @@ appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 
 if $install; then
   sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
-  probe=$root/$linux_build/x11_window_probe
+  probe=$linux_build/x11_window_probe
   g++ -O1 -I. -o "$probe" tests/linux/x11_window_probe.cpp tests/linux/x11_windows.cpp -lX11
 
   echo "== the .deb installed here"
@@ -210,6 +210,6 @@ if $install; then
 
   if $windows; then
     echo "== $(basename "$msi") under Wine"
-    packaging/check-msi.sh "$msi" "$probe" "$root/$win32_build/msi-check"
+    packaging/check-msi.sh "$msi" "$probe" "$win32_build/msi-check"
   fi
 fi
