@@ -150,12 +150,15 @@ GIT_AUTHOR_DATE=2001-02-03T04:05:06Z GIT_COMMITTER_DATE=2001-02-03T04:05:06Z \
 tarball=$(ls "$first"/dist/quillop-[0-9]*.tar.gz)
 tar -xzf "$tarball" -C "$outer"
 unpacked_source=$(ls -d "$outer"/quillop-[0-9]*)
+# The build folders release.sh uses: generated sources are named by their
+# path under the checkout in the debug information.
 step 900 "$work/from-tarball.log" "${varied[@]}" "$unpacked_source/tools/package.sh" --out "$work/from-tarball" \
-  "$unpacked_source/build/pkg-linux" "$unpacked_source/build/pkg-win32"
+  "$unpacked_source/build/release-linux" "$unpacked_source/build/release-win32"
+differ=""
 for name in $(cd "$work/from-tarball" && ls); do
-  cmp -s "$work/from-tarball/$name" "$first/dist/$name" ||
-    fail "$name made from the tarball inside another repository differs from the release's"
+  cmp -s "$work/from-tarball/$name" "$first/dist/$name" || differ+=" $name"
 done
+[ -z "$differ" ] || fail "made from the tarball inside another repository, these differ from the release's:$differ"
 echo "check-release: the packages from the tarball inside another repository are the release's:" \
   "$(cd "$work/from-tarball" && ls | tr '\n' ' ')"
 
