@@ -176,7 +176,7 @@ debian_deb=$(ls "$debian_source"/quillop_*.deb) released_deb=$(ls "$first"/dist/
 # program before it strips it), every path with its mode and owner, every
 # file's bytes but the program's (dh_strip links it to its debug symbols'
 # package, cpack's keeps GCC's .comment).
-fields() { dpkg-deb -f "$1" | grep -v '^Installed-Size:' | LC_ALL=C sort; }
+fields() { dpkg-deb -f "$1" | grep -v -e '^Installed-Size:' -e '^$' | LC_ALL=C sort; }
 members() { dpkg-deb -c "$1" | awk '{ print $1, $2, $6 }' | grep -v ' \./$'; }
 contents() { local into=$2; mkdir -p "$into"; dpkg-deb -x "$1" "$into"
              (cd "$into" && find . -type f ! -path ./usr/bin/quillop -print0 | LC_ALL=C sort -z | xargs -0 sha256sum); }
