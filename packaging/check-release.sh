@@ -17,8 +17,10 @@
 #   3. a release made with a throwaway self-signed certificate and OpenPGP
 #      key signs Quillop.exe once (the zip's and the MSI's are the same
 #      file) and the MSI, and osslsigncode verifies both against that
-#      certificate; gpg verifies SHA256SUMS.asc, and the sums the files;
-#      without them, the release said it did not sign;
+#      certificate; the signature taken from the signed Quillop.exe and
+#      attached to the unsigned one gives the signed bytes (how a rebuild
+#      checks a signed program); gpg verifies SHA256SUMS.asc, and the sums
+#      the files; without them, the release said it did not sign;
 #   4. Quillop.exe built with extra -DCMAKE_EXE_LINKER_FLAGS still imports
 #      only Windows' own DLLs.
 # rpmlint, lintian and the import check on the released Quillop.exe run in
@@ -241,13 +243,22 @@ unzip -q -o "$(ls "$second"/dist/Quillop-*-win32.zip)" Quillop.exe -d "$unpacked
 if cmp -s "$unpacked/zip/Quillop.exe" "$unpacked/unsigned/Quillop.exe"; then
   fail "the signed Quillop.exe is the same as the unsigned one"
 fi
+# A rebuild checks a signed program: the release's signature attached to
+# the unsigned Quillop.exe gives the signed one, byte for byte.
+step 60 "$work/extract-signature.log" osslsigncode extract-signature -in "$unpacked/zip/Quillop.exe" \
+  -out "$unpacked/signature.der"
+step 60 "$work/attach-signature.log" osslsigncode attach-signature -sigin "$unpacked/signature.der" \
+  -CAfile "$certificate/cert.pem" -in "$unpacked/unsigned/Quillop.exe" -out "$unpacked/reattached.exe"
+cmp -s "$unpacked/reattached.exe" "$unpacked/zip/Quillop.exe" ||
+  fail "the signature attached to the unsigned Quillop.exe does not give the signed one"
 # A user's check: the signature over the sums, then the sums over the files.
 verified=$(cd "$work/signed" && gpg --batch --verify SHA256SUMS.asc SHA256SUMS 2>&1) ||
   fail "gpg does not verify SHA256SUMS.asc: $verified"
 sums=$(cd "$work/signed" && sha256sum --check --strict SHA256SUMS 2>&1) || fail "the signed release's SHA256SUMS: $sums"
 grep -q 'buildinfo: OK' <<<"$sums" || fail "SHA256SUMS does not cover the build's record: $sums"
 echo "check-release: Quillop.exe signed once (the same in the zip and the MSI) and the MSI, both verified" \
-  "against the test certificate; SHA256SUMS.asc verified by gpg"
+  "against the test certificate, the signature reattached to the unsigned program gives the signed one;" \
+  "SHA256SUMS.asc verified by gpg"
 
 # 4. A user's extra linker flags add to the toolchain's, which link the
 # runtime in statically.
