@@ -1,7 +1,7 @@
 # What goes into the packages beside the program, and cpack's settings for
-# them: a Debian package and an RPM of the Linux program; for Windows, the
-# files the zip and the installer hold beside Quillop.exe. tools/package.sh
-# makes them all.
+# the Debian package of the Linux program (its RPM is packaging/quillop.spec's,
+# which installs the same); for Windows, the files the zip and the installer
+# hold beside Quillop.exe. tools/package.sh makes them all.
 set(QUILLOP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 # NEWS lists the releases, newest first, each under a heading such as
