@@ -110,17 +110,14 @@ rm -f "$deb" "$rpm" "$zip" "$msi"
 rm -rf "$out/_CPack_Packages"
 
 # The RPM from packaging/quillop.spec, as a distribution builds it from a
-# source tarball (here these sources: git's files, changes included, in a
-# checkout; all but the build output in an unpacked tarball), with Debian's
-# hardening flags as the .deb has them.
+# source tarball (here one of this tree as it is, changes included, without
+# git's folder and the build output), with Debian's hardening flags as the
+# .deb has them.
 rpm_top=$(realpath -m "$linux_build/rpm")
 rm -rf "$rpm_top"
 mkdir -p "$rpm_top/SOURCES"
-if [ "$top" = "$(pwd -P)" ]; then
-  git ls-files -z --cached --others --exclude-standard
-else
-  find . -path ./build -prune -o -path ./dist -prune -o ! -type d -printf '%P\0'
-fi | tar --null --files-from=- --transform="s|^|quillop-$version/|" -czf "$rpm_top/SOURCES/quillop-$version.tar.gz"
+find . \( -path ./.git -o -path ./build -o -path ./dist \) -prune -o ! -type d -printf '%P\0' |
+  tar --null --files-from=- --transform="s|^|quillop-$version/|" -czf "$rpm_top/SOURCES/quillop-$version.tar.gz"
 # The RPM records its flags: without dpkg's -f*-prefix-map, which name
 # the folder rpmbuild builds in (the build maps the sources itself).
 rpm_flags() { DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" dpkg-buildflags --get "$1"; }
@@ -128,7 +125,8 @@ rpm_cxxflags="$(rpm_flags CPPFLAGS) $(rpm_flags CXXFLAGS)" rpm_ldflags=$(rpm_fla
 # Reproducible: the build time and every file time are SOURCE_DATE_EPOCH's,
 # the build host a fixed name; no /usr/lib/.build-id links, which would
 # clash with other packages; the licence in /usr/share/licenses/quillop as
-# Fedora has it (Debian's rpm adds the version). --nodeps: Debian has no Fedora build dependencies.
+# Fedora has it (Debian's rpm adds the version). --nodeps: Debian has no
+# Fedora build dependencies.
 rpmbuild -bb --nodeps --quiet --define "_topdir $rpm_top" --define "_rpmdir $out" \
   --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
   --define "optflags $rpm_cxxflags" --define "build_ldflags $rpm_ldflags" \
