@@ -4,7 +4,8 @@
 #   quillop-VERSION.tar.gz          the sources: git archive of the commit
 #   quillop_VERSION_ARCH.deb, quillop-VERSION-1.ARCH.rpm
 #   Quillop-VERSION-win32.zip, Quillop-VERSION.msi
-#   quillop-web-VERSION.zip         the browser build's static site
+#   quillop-web-VERSION.zip         the browser build's static site, in a folder
+#                                   quillop-web-VERSION/ with README.txt and LICENSE.txt
 #   quillop-VERSION-1.src.rpm       the source RPM the RPM names (packaging/quillop.spec)
 #   quillop-VERSION.buildinfo       the commit, SOURCE_DATE_EPOCH and every tool's
 #                                   version (packaging/build-info.sh)
@@ -61,7 +62,7 @@ tools/setup.sh web
 web_build=build/release-web
 cmake --preset web -B "$web_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
 cmake --build "$web_build" -j "$(nproc)"
-packaging/reproducible-zip.py "$web_build/site" "$web_zip"
+packaging/reproducible-zip.py "$web_build/site" "$web_zip" "quillop-web-$version"
 echo "web: $(basename "$web_zip")"
 
 echo "== the source RPM"
