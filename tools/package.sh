@@ -188,6 +188,9 @@ if $install; then
   # What this run installs, it removes, also when a step after dpkg -i fails
   # (after the removal below, this finds nothing to do).
   remove_installed() {
+    # Local: the clean-up that calls this keeps the script's exit status in
+    # a variable of the same name.
+    local status
     status=$(dpkg-query -W -f='${db:Status-Status}' quillop 2>/dev/null || true)
     if [ "$status" = installed ]; then
       echo "package.sh: removing the quillop this run installed" >&2
