@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -73,8 +74,24 @@ protected:
             ApplyColor();
             for (TControl* control : form_.Controls())
                 backend::SetControlColors(*control);
+            RenewOwnTitleBar();
         }
         return handled;
+    }
+
+    // Where the compositor draws no title bars (mutter on Wayland), Qt
+    // draws the window's own, in the colours the application had when it
+    // made it, and keeps them. Made again, it takes the new ones: the
+    // window's flags changed there and back have Qt make it again, without
+    // hiding the window as QWidget::setWindowFlags would.
+    void RenewOwnTitleBar()
+    {
+        QWindow* handle = windowHandle();
+        if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return;
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags | Qt::FramelessWindowHint);
+        handle->setFlags(flags);
     }
 
     void resizeEvent(QResizeEvent* event) override
