@@ -567,6 +567,20 @@ TEST_F(Win32Window, ResizingRedrawsTheStripCentred)
     }
 }
 
+// The prefix the build's runs use (the tests', and tools/run.sh --windows's
+// on the desktop) takes the keyboard focus as icewm gives it: without
+// UseTakeFocus=N the window there loses it after start, minimise and
+// restore.
+TEST(WinePrefix, TakesTheFocusWithoutWmTakeFocus)
+{
+    wchar_t value[8] = {};
+    DWORD size = sizeof value;
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"UseTakeFocus",
+                                        RRF_RT_REG_SZ, nullptr, value, &size);
+    ASSERT_EQ(status, ERROR_SUCCESS) << "no UseTakeFocus in the prefix";
+    EXPECT_STREQ(value, L"N");
+}
+
 // A strip too narrow for its caption shows one line of it, ended with an
 // ellipsis, across its whole width, not a first line with a second cut off
 // below it.
