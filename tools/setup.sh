@@ -14,7 +14,8 @@ set -euo pipefail
 run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 xdg-utils qt6-wayland)
 # Its tests (some under window managers, icewm, openbox and xfwm4; the dark
 # preference from a stand-in desktop portal, python3-dbus, and from GNOME's
-# real portal and compositor; what the Orca screen reader speaks, through a
+# real portal and compositor, and started by GTK's launcher, gtk-launch, for
+# its activation token; what the Orca screen reader speaks, through a
 # speech-dispatcher that writes instead of sounding), benchmarks (GNOME's Qt
 # theme plugin, as GNOME users have it) and fuzzing.
 native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
@@ -22,7 +23,7 @@ native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         clang libclang-rt-14-dev time valgrind
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm openbox xfwm4
         python3-dbus qt6-gtk-platformtheme
-        xdg-desktop-portal xdg-desktop-portal-gtk xdg-desktop-portal-gnome mutter
+        xdg-desktop-portal xdg-desktop-portal-gtk xdg-desktop-portal-gnome mutter libgtk-3-bin
         orca speech-dispatcher)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix

@@ -154,6 +154,21 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
     return nullptr;
 }
 
+// On Wayland a window comes to the front only with the activation token of
+// the launcher that started it, which Qt 6.4 sends with the window's first
+// request to be activated (its first showing) from XDG_ACTIVATION_TOKEN
+// alone. GLib before 2.76 (Debian 12's: gtk-launch, GNOME's launchers)
+// hands the token in DESKTOP_STARTUP_ID instead. Either way it is this
+// window's: the programs it starts later (the browser) must not take it.
+void TakeLaunchersActivationToken()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    if (qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && !qEnvironmentVariableIsEmpty("DESKTOP_STARTUP_ID"))
+        qputenv("XDG_ACTIVATION_TOKEN", qgetenv("DESKTOP_STARTUP_ID"));
+    qunsetenv("DESKTOP_STARTUP_ID");
+}
+
 } // namespace
 
 QWidget* NativeParentFor(const TForm& form, const TControl& control)
@@ -242,6 +257,7 @@ void ShowForm(TForm& form, TStartState state)
         const TRect place = form.PlacementIn(WorkArea(), {});
         window->move(place.Left, place.Top);
     }
+    TakeLaunchersActivationToken();
     switch (state) {
     case TStartState::Maximized: window->showMaximized(); break;
     case TStartState::ApplicationMinimized: window->showMinimized(); break;
