@@ -61,15 +61,8 @@ is_shade() { # dark|light #rrggbb
   if [ "$1" = dark ]; then [ "$l" -gt 20 ] && [ "$l" -lt 100 ]; else [ "$l" -gt 180 ]; fi
 }
 
-# The real portal's service files, pointing at the installed programs, in
-# a folder of the test's own: the bus offers these and nothing else.
 services=$work/services
-mkdir "$services"
-for service in org.freedesktop.portal.Desktop=/usr/libexec/xdg-desktop-portal \
-  org.freedesktop.impl.portal.desktop.gtk=/usr/libexec/xdg-desktop-portal-gtk \
-  org.freedesktop.impl.portal.PermissionStore=/usr/libexec/xdg-permission-store; do
-  printf '[D-BUS Service]\nName=%s\nExec=%s\n' "${service%%=*}" "${service#*=}" >"$services/${service%%=*}.service"
-done
+real_portal_services "$services"
 
 # One row, in a subshell: what it starts ends with it.
 run_row() {
