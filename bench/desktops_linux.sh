@@ -10,9 +10,9 @@
 # (on Wayland, SIGTERM) to the process's end.
 # Then Quillop's start with the real portal under a dark setting, on a bare
 # X server: "warm", the portal already running, and "cold", started by the
-# bus for Quillop's own request (a new bus for each start), where the
-# answer comes late: the window maps and paints at once, and the first
-# whole paint, dark, waits for the portal.
+# bus for Quillop's own request, where the answer comes late: the window
+# maps and paints at once, and its first whole paint, dark, waits for the
+# portal's answer.
 #   bench/desktops_linux.sh [BUILD_DIR] [RUNS]
 # Prints "start SESSION NAME MAP_MS PAINT_MS PEAK_KIB CLOSE_MS" lines;
 # SESSION is mutter-x11, mutter-wayland, portal-warm or portal-cold.
@@ -81,25 +81,25 @@ for session in mutter-x11 mutter-wayland; do
   done
 done
 
-# The portal, warm and cold, taken in turn; the setting is dark.
+# The portal, warm and cold, taken in turn, each start on a new bus (a bus
+# just started answers a little slower than one long running: both pay
+# that alike); the setting is dark.
 mkdir -m 700 "$work/portal"
 export XDG_RUNTIME_DIR=$work/portal XDG_CONFIG_HOME=$work/portal/config GSETTINGS_BACKEND=keyfile
 export XDG_CURRENT_DESKTOP=GNOME
 start_xvfb -screen 0 1280x1024x24 -dpi 96
 gsettings set org.gnome.desktop.interface color-scheme prefer-dark
-mkdir -m 700 "$work/portal/warm"
-start_session_bus "$work/portal/warm" "$work/services"
-portal_running
 title='Quillop - "Quillop"'
-cold_start() { # RUN: a bus of its own, gone with the subshell
-  mkdir -m 700 "$work/portal/cold-$1"
-  start_session_bus "$work/portal/cold-$1" "$work/services"
+start_on_a_new_bus() { # warm|cold RUN, in a subshell: the bus and its portal go with it
+  mkdir -m 700 "$work/portal/$1-$2"
+  start_session_bus "$work/portal/$1-$2" "$work/services"
+  [ "$1" = cold ] || portal_running
   "$bench" "$title" -- "$build/ui/quillop"
 }
-"$bench" "$title" -- "$build/ui/quillop" >/dev/null
+(start_on_a_new_bus warm 0) >/dev/null
 for run in $(seq "$runs"); do
-  "$bench" "$title" -- "$build/ui/quillop" >>"$work/portal-warm"
-  (cold_start "$run") >>"$work/portal-cold"
+  (start_on_a_new_bus warm "$run") >>"$work/portal-warm"
+  (start_on_a_new_bus cold "$run") >>"$work/portal-cold"
 done
 report portal-warm Quillop "$work/portal-warm"
 report portal-cold Quillop "$work/portal-cold"

@@ -1,9 +1,9 @@
 // The real program, native or Windows, under a real window manager (icewm,
-// with its task bar), used as a person uses it there: the first click where
-// a button is drawn, the task bar's entries, minimising and bringing the
-// window back from the task bar, maximising and widening it, and the keys
-// people use by habit in a memo.
-//   window_manager_test --program=build/linux/ui/quillop
+// with its task bar; openbox; xfwm4, Xfce's), used as a person uses it
+// there: the first click where a button is drawn, the task bar's entries,
+// minimising and bringing the window back from the task bar, maximising,
+// narrowing and widening it, and the keys people use by habit in a memo.
+//   window_manager_test --program=build/linux/ui/quillop [--window-manager=icewm|openbox|xfwm4]
 //   window_manager_test --program=build/win32/ui/Quillop.exe   (under Wine)
 // The X server and the window manager are the suite's own; under Wine the
 // windows are managed ones, as on a Linux desktop.
@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "person.h"
 #include "window_texts.h"
@@ -33,20 +35,41 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// icewm on the suite's display, with a settings folder of its own so the
-// person's own settings play no part. It dies with this process.
+// The window managers the suite runs under, each with a settings folder of
+// its own so the person's own settings play no part.
+struct WindowManagerKind {
+    const char* name;
+    std::vector<std::string> command;
+    const char* settingsVariable; // names the settings folder
+};
+const WindowManagerKind kWindowManagers[] = {
+    {"icewm", {"icewm"}, "ICEWM_PRIVCFG"},
+    {"openbox", {"openbox"}, "XDG_CONFIG_HOME"},
+    // Without a compositor, as Xfce's own default has it on a plain X server.
+    {"xfwm4", {"xfwm4", "--compositor=off"}, "XDG_CONFIG_HOME"},
+};
+
+const WindowManagerKind* WindowManagerNamed(const std::string& name)
+{
+    for (const WindowManagerKind& kind : kWindowManagers)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
+// A window manager on the suite's display. It dies with this process.
 class WindowManager {
 public:
-    WindowManager(const std::string& display, const std::string& settings)
+    WindowManager(const WindowManagerKind& kind, const std::string& display, const std::string& settings)
     {
         std::filesystem::create_directories(settings);
-        pid_ = Spawn({"icewm"}, ChildEnvironment({{"DISPLAY", display}, {"ICEWM_PRIVCFG", settings}}),
-                     settings + "/icewm.log");
+        pid_ = Spawn(kind.command, ChildEnvironment({{"DISPLAY", display}, {kind.settingsVariable, settings}}),
+                     settings + "/" + kind.name + ".log");
         XInputSession x(display);
         if (!PollUntil(20s, [&] { return Running(x); })) {
             Stop();
-            throw std::runtime_error("icewm did not take over the display " + display +
-                                     " within 20 s (is the icewm package installed?)");
+            throw std::runtime_error(std::string(kind.name) + " did not take over the display " + display +
+                                     " within 20 s (is the " + kind.name + " package installed?)");
         }
     }
     ~WindowManager() { Stop(); }
@@ -199,7 +222,7 @@ protected:
     {
         ASSERT_TRUE(person.WaitForWindow());
         ASSERT_TRUE(PollUntil(10s, [&] { return WmState(X(), W()) == NormalState; }))
-            << "icewm did not take the window over within 10 s (WM_STATE " << WmState(X(), W()) << ")";
+            << "the window manager did not take the window over within 10 s (WM_STATE " << WmState(X(), W()) << ")";
         person.WaitUntilSettled();
     }
 
@@ -376,6 +399,28 @@ TEST_F(UnderAWindowManager, WideningANarrowedWindowRepaintsTheStripCentred)
     EXPECT_TRUE(person.CloseCleanly());
 }
 
+// Narrower than its caption, the strip shows one line of it, ended with an
+// ellipsis, across the client area's width: not a first line, centred,
+// above a second one that the strip's height cuts off.
+TEST_F(UnderAWindowManager, NarrowedTheStripKeepsItsCaptionOnOneLine)
+{
+    person.WaitUntilSettled();
+    const auto start = StripText();
+    ASSERT_TRUE(start) << "the strip's blue text is not on screen at the start";
+    const Rect g = person.X().Geometry(W()).value_or(Rect{});
+    ASSERT_TRUE(ResizeTo(320, g.height));
+    const auto text = StripText();
+    ASSERT_TRUE(text) << "the strip's blue text is not on screen at a width of 320";
+    const Rect client = person.ClientArea();
+    const bool oneLine = text->height <= start->height + 1 && text->width >= client.width - 30;
+    if (!oneLine)
+        person.SaveShot("strip-not-one-line");
+    EXPECT_TRUE(oneLine) << "in a client area " << client.width << " wide the strip's blue text is " << text->width
+                         << "x" << text->height << " (" << start->width << "x" << start->height
+                         << " on one line at the start)";
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
 // Keys people use by habit in a text box, on both builds.
 struct HabitCase {
     const char* name;
@@ -450,6 +495,23 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     const bool listing = GTEST_FLAG_GET(list_tests);
+    // Ours, taken off before the suite reads the rest.
+    const real_input::WindowManagerKind* manager = real_input::WindowManagerNamed("icewm");
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--window-manager=", 0) == 0) {
+            manager = real_input::WindowManagerNamed(arg.substr(17));
+            if (!manager) {
+                std::fprintf(stderr, "window_manager_test: no window manager '%s' (icewm, openbox, xfwm4)\n",
+                             arg.substr(17).c_str());
+                return 2;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     const auto build =
         real_input::BuildFromCommandLine(argc, argv, "window_manager_test", "window_manager_wine", listing);
     if (!build)
@@ -462,8 +524,9 @@ int main(int argc, char** argv)
         real_input::Suite& suite = real_input::Suite::Get();
         suite.PrepareResolution(96); // the Wine session, on the display the manager takes
         real_input::LetWineWindowsBeManaged();
-        real_input::g_window_manager =
-            std::make_unique<real_input::WindowManager>(suite.DisplayFor(96), suite.Work() + "/icewm");
+        std::printf("window_manager_test: under %s\n", manager->name);
+        real_input::g_window_manager = std::make_unique<real_input::WindowManager>(
+            *manager, suite.DisplayFor(96), suite.Work() + "/" + manager->name);
         result = RUN_ALL_TESTS();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "window_manager_test: %s\n", error.what());
