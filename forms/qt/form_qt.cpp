@@ -9,8 +9,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "forms/qt/frame_extents_qt.h"
 #include "forms/qt/qt_native.h"
 
 // The form's client area: the undocked controls on a scrolled content
@@ -116,29 +118,39 @@ protected:
         QWidget::moveEvent(event);
         // The first time a frame shows up, take it out of the client size so
         // the whole window, frame included, has the stored size, and place
-        // the window again now that its title bar's height is known.
-        if (!frameFitted_ && outerWidth_ > 0 && !isMaximized()) {
+        // the window again now that its title bar's height is known; unless
+        // the window manager said the frame before the window appeared.
+        if (!fittedFrame_ && outerWidth_ > 0 && !isMaximized()) {
             const QRect outer = frameGeometry(), client = geometry();
             if (outer.size() != client.size()) {
-                frameFitted_ = true;
                 const TForm::TFrameSize frame{client.left() - outer.left(), client.top() - outer.top(),
                                               outer.right() - client.right(), outer.bottom() - client.bottom()};
-                if (form_.Position() == poDefault) {
-                    resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
-                } else {
-                    const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
-                    setGeometry(place.Left, place.Top, place.Width, place.Height);
-                }
+                FitInFrame(frame);
             }
         }
     }
 
+public:
+    // The window in its frame: the whole of it has the stored outer size,
+    // placed as the form says.
+    void FitInFrame(const TForm::TFrameSize& frame)
+    {
+        fittedFrame_ = frame;
+        if (form_.Position() == poDefault) {
+            resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
+        } else {
+            const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
+            setGeometry(place.Left, place.Top, place.Width, place.Height);
+        }
+    }
+
+private:
 private:
     TForm& form_;
     QScrollArea* scroll_;
     QWidget* content_;
     bool shown_ = false;
-    bool frameFitted_ = false;
+    std::optional<TForm::TFrameSize> fittedFrame_;
     int outerWidth_ = 0, outerHeight_ = 0;
 };
 
@@ -251,9 +263,14 @@ TRect FormClientRect(const TForm& form)
 void ShowForm(TForm& form, TStartState state)
 {
     FormWindow* window = form.NativeWindow()->window;
-    if (form.Position() != poDefault) {
-        // No frame is known before a window manager has framed the window
-        // (and there may be none): placed again when one shows up.
+    // A window manager that says the frame beforehand has the window placed
+    // in it from the start; otherwise it is placed again once framed (and
+    // there may be no frame at all).
+    const std::optional<TForm::TFrameSize> frame =
+        state == TStartState::Normal ? FrameExtentsBeforeMapping(*window) : std::nullopt;
+    if (frame) {
+        window->FitInFrame(*frame);
+    } else if (form.Position() != poDefault) {
         const TRect place = form.PlacementIn(WorkArea(), {});
         window->move(place.Left, place.Top);
     }

@@ -329,6 +329,31 @@ TEST_F(UnderAWindowManager, FirstClickOnButton1AnswersThePuzzle)
     EXPECT_TRUE(person.CloseCleanly());
 }
 
+// The window manager's frame and the client area together have the stored
+// outer size, centred in the work area (the screen less the task bar).
+TEST_F(UnderAWindowManager, TheFramedWindowHasItsStoredSizeCentred)
+{
+    if (Suite::Get().Windows())
+        GTEST_SKIP() << "Wine sizes a window by the frame it draws itself, not by the window manager's";
+    person.WaitUntilSettled();
+    Display* d = X();
+    const auto frame = WindowList(d, W(), "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+    ASSERT_EQ(frame.size(), 4u) << "the window manager set no _NET_FRAME_EXTENTS";
+    ASSERT_GE(area.size(), 4u) << "the window manager set no _NET_WORKAREA";
+    const Rect client = person.X().Geometry(W()).value_or(Rect{});
+    const Rect outer{client.x - static_cast<int>(frame[0]), client.y - static_cast<int>(frame[2]),
+                     client.width + static_cast<int>(frame[0] + frame[1]),
+                     client.height + static_cast<int>(frame[2] + frame[3])};
+    const int left = static_cast<int>(area[0]) + (static_cast<int>(area[2]) - outer.width) / 2;
+    const int top = static_cast<int>(area[1]) + (static_cast<int>(area[3]) - outer.height) / 2;
+    EXPECT_TRUE(outer.width == 892 && outer.height == 594 && std::abs(outer.x - left) <= 1 &&
+                std::abs(outer.y - top) <= 1)
+        << "framed, the window is " << outer.width << "x" << outer.height << "+" << outer.x << "+" << outer.y
+        << ", not 892x594+" << left << "+" << top;
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
 TEST_F(UnderAWindowManager, TheTaskBarListsTheWindowOnce)
 {
     // What the task bar shows: the managed windows less those that ask to
