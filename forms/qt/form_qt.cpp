@@ -63,7 +63,8 @@ public:
         outerWidth_ = width;
         outerHeight_ = height;
         // Once framed, the frame's share comes off the client size.
-        const QSize frame = frameFitted_ ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+        const QSize frame = fittedFrame_ ? QSize(fittedFrame_->Left + fittedFrame_->Right, fittedFrame_->Top + fittedFrame_->Bottom)
+                                         : QSize(0, 0);
         resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
     }
 

@@ -35,18 +35,38 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// A property of 32-bit items (windows, atoms, numbers).
+std::vector<Window> WindowList(Display* d, Window window, const char* name)
+{
+    std::vector<Window> list;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        list.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return list;
+}
+
 // The window managers the suite runs under, each with a settings folder of
 // its own so the person's own settings play no part.
 struct WindowManagerKind {
     const char* name;
     std::vector<std::string> command;
     const char* settingsVariable; // names the settings folder
+    bool taskBar;                 // takes a part of the screen off the work area
 };
 const WindowManagerKind kWindowManagers[] = {
-    {"icewm", {"icewm"}, "ICEWM_PRIVCFG"},
-    {"openbox", {"openbox"}, "XDG_CONFIG_HOME"},
+    {"icewm", {"icewm"}, "ICEWM_PRIVCFG", true},
+    {"openbox", {"openbox"}, "XDG_CONFIG_HOME", false},
     // Without a compositor, as Xfce's own default has it on a plain X server.
-    {"xfwm4", {"xfwm4", "--compositor=off"}, "XDG_CONFIG_HOME"},
+    {"xfwm4", {"xfwm4", "--compositor=off"}, "XDG_CONFIG_HOME", false},
 };
 
 const WindowManagerKind* WindowManagerNamed(const std::string& name)
@@ -66,7 +86,9 @@ public:
         pid_ = Spawn(kind.command, ChildEnvironment({{"DISPLAY", display}, {kind.settingsVariable, settings}}),
                      settings + "/" + kind.name + ".log");
         XInputSession x(display);
-        if (!PollUntil(20s, [&] { return Running(x); })) {
+        // Running, and with its task bar up: a window placed before then
+        // would be centred on the whole screen.
+        if (!PollUntil(20s, [&] { return Running(x) && (!kind.taskBar || WorkAreaReduced(x)); })) {
             Stop();
             throw std::runtime_error(std::string(kind.name) + " did not take over the display " + display +
                                      " within 20 s (is the " + kind.name + " package installed?)");
@@ -91,6 +113,13 @@ private:
         if (data)
             XFree(data);
         return found;
+    }
+
+    static bool WorkAreaReduced(XInputSession& x)
+    {
+        Display* d = x.Connection();
+        const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+        return area.size() >= 4 && static_cast<int>(area[3]) < DisplayHeight(d, DefaultScreen(d));
     }
 
     void Stop()
@@ -126,24 +155,6 @@ void LetWineWindowsBeManaged()
             {"add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "UseTakeFocus", "/t", "REG_SZ", "/d", "N", "/f"}))
         throw std::runtime_error("could not set Wine's UseTakeFocus (reg.exe ended with " + std::to_string(status) +
                                  "); log: " + suite.Work() + "/wine.log");
-}
-
-std::vector<Window> WindowList(Display* d, Window window, const char* name)
-{
-    std::vector<Window> list;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        list.assign(items, items + count);
-    }
-    if (data)
-        XFree(data);
-    return list;
 }
 
 bool HasState(Display* d, Window window, const char* state)
