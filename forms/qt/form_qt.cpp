@@ -63,9 +63,23 @@ public:
         outerWidth_ = width;
         outerHeight_ = height;
         // Once framed, the frame's share comes off the client size.
-        const QSize frame = fittedFrame_ ? QSize(fittedFrame_->Left + fittedFrame_->Right, fittedFrame_->Top + fittedFrame_->Bottom)
+        const QSize frame = fittedFrame_ ? QSize(fittedFrame_->Left + fittedFrame_->Right,
+                                                 fittedFrame_->Top + fittedFrame_->Bottom)
                                          : QSize(0, 0);
         resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
+    }
+
+    // The window in its frame: the whole of it has the stored outer size,
+    // placed as the form says.
+    void FitInFrame(const TForm::TFrameSize& frame)
+    {
+        fittedFrame_ = frame;
+        if (form_.Position() == poDefault) {
+            resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
+        } else {
+            const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
+            setGeometry(place.Left, place.Top, place.Width, place.Height);
+        }
     }
 
 protected:
@@ -133,21 +147,6 @@ protected:
         }
     }
 
-public:
-    // The window in its frame: the whole of it has the stored outer size,
-    // placed as the form says.
-    void FitInFrame(const TForm::TFrameSize& frame)
-    {
-        fittedFrame_ = frame;
-        if (form_.Position() == poDefault) {
-            resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
-        } else {
-            const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
-            setGeometry(place.Left, place.Top, place.Width, place.Height);
-        }
-    }
-
-private:
 private:
     TForm& form_;
     QScrollArea* scroll_;
