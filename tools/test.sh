@@ -52,7 +52,12 @@ ctest --preset win32 -j "$jobs"
 build/linux/tests/real_input/real_input_test --program=build/win32/ui/Quillop.exe
 # Quillop.exe under Wine with a window manager (icewm) managing its window:
 # clicks where drawn, one task bar entry, minimise and restore, the strip
-# repainted (a Wine state folder of its own, build/win32/window_manager_wine).
+# repainted and on one line when narrow (a Wine state folder of its own,
+# build/win32/window_manager_wine); the strip's cases under openbox and xfwm4.
 build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
+for manager in openbox xfwm4; do
+  build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe --window-manager="$manager" \
+    --gtest_filter='*Strip*:*Framed*'
+done
 cmake/wine-run.sh --stop build/win32
 QUILLOP_WINE_DIR=build/win32/wine-system-colours cmake/wine-run.sh --stop
