@@ -50,8 +50,11 @@ package=("${run[@]}" "${windows_run[@]}" dpkg-dev libx11-dev xvfb xauth x11-util
 # The browser build: the Emscripten compiler, Node.js and a headless
 # Chromium driven over its DevTools socket for the tests, and Firefox ESR
 # over WebDriver BiDi and real X input; zip for the bundle; the page's Arial
-# is Liberation Sans there, as on the desktop.
-web=(emscripten nodejs chromium firefox-esr python3-websocket zip fonts-liberation2 xvfb xdotool)
+# is Liberation Sans there, as on the desktop; what Orca speaks of the page
+# in both (Orca, a speech-dispatcher that writes instead of sounding, the
+# AT-SPI bus, icewm for the active window, xprop to see it manage).
+web=(emscripten nodejs chromium firefox-esr python3-websocket zip fonts-liberation2 xvfb xdotool
+     orca speech-dispatcher at-spi2-core dbus-daemon icewm x11-utils)
 
 list=false
 if [ "${1:-}" = --list ]; then list=true; shift; fi
