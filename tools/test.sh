@@ -38,8 +38,11 @@ cmake --build --preset win32 -j "$jobs"
 # Wine) are also installed, the installed program started, and removed again.
 tools/package.sh $([ "${CI:-}" = true ] && echo --install)
 # Under CI, a release rebuilt from two clones at different paths, a minute
-# apart, is the same byte for byte; one's MSI over the other's leaves one
-# program; signing and the static runtime are checked (about 2 minutes).
+# apart, the second under another time zone, locale and umask, is the same
+# byte for byte, and so are the packages made from its tarball inside
+# another git repository; the tarball builds with dpkg-buildpackage and
+# rpmbuild -ta, lintian and rpmlint clean; one's MSI over the other's leaves
+# one program; signing and the static runtime are checked (about 4 minutes).
 if [ "${CI:-}" = true ]; then packaging/check-release.sh; fi
 
 ctest --preset win32 -j "$jobs"
