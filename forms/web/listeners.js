@@ -2,3 +2,13 @@
 Module["quillopListener"] = function (slot) {
   return function (event) { Module["quillopDispatch"](slot, event); };
 };
+// Scrolls a memo to its end once the current task is done: one layout for
+// however many lines a press appended.
+Module["quillopShowEnd"] = function (memo) {
+  if (memo.quillopEndPending) return;
+  memo.quillopEndPending = true;
+  queueMicrotask(function () {
+    memo.quillopEndPending = false;
+    memo.scrollTop = memo.scrollHeight;
+  });
+};
