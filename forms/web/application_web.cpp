@@ -1,7 +1,6 @@
 // The browser as the window system: the page's event loop, its fonts and
 // colours, and the listeners through which it calls into the layer.
 #include <emscripten.h>
-#include <emscripten/bind.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +15,11 @@ WebState& Web()
     return state;
 }
 
-namespace {
-
-void Dispatch(int slot, val event)
+// The page's side of a listener (listeners.js) calls back here, with the
+// event held for the program.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillopDispatch(int slot, int eventHandle)
 {
+    val event = val::adopt(eventHandle);
     auto& listeners = Web().listeners;
     if (slot < 0 || static_cast<size_t>(slot) >= listeners.size() || !listeners[slot])
         return;
@@ -27,11 +27,6 @@ void Dispatch(int slot, val event)
     const auto handler = listeners[slot];
     handler(event);
 }
-
-} // namespace
-
-// The page's side of a listener (listeners.js) calls back here.
-EMSCRIPTEN_BINDINGS(quillop_web) { emscripten::function("quillopDispatch", &Dispatch); }
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A DOM listener that hands its event to the back end's slot.
 Module["quillopListener"] = function (slot) {
-  return function (event) { Module["quillopDispatch"](slot, event); };
+  return function (event) { _quillopDispatch(slot, quillopHold(event)); };
 };
 // Scrolls a memo to its end once the current task is done: one layout for
 // however many lines a press appended.

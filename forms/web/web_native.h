@@ -2,16 +2,13 @@
 // its controls, and the listeners that call back into the layer.
 #pragma once
 
-#include <emscripten/val.h>
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "forms/Forms.h"
-
-using emscripten::val;
+#include "forms/web/js_value.h"
 
 // The form is the page: its client area is a fixed box over the viewport,
 // holding the docked controls and, under them, the content that scrolls.
