@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Quillop's page beside the same page written by hand, in one headless Chromium.
+"""Quillop's page beside the same page written by hand, in one headless Chromium or Firefox.
 
-    page_bench.py SITE [LOADS]      SITE: the built site (build/web/site); LOADS: per page, 30 if not given
+    page_bench.py SITE [LOADS] [--firefox]
+        SITE: the built site (build/web/site); LOADS: per page, 30 if not given;
+        --firefox: in headless Firefox ESR (WebDriver BiDi) instead of Chromium
 
 Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
 from navigation to Button1 answering a trusted click (the median of LOADS
@@ -19,6 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+import bidi  # noqa: E402
 import cdp  # noqa: E402
 
 HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_written")
@@ -74,18 +77,45 @@ def first_answered_click(tab, url, timeout=20.0):
     raise cdp.Timeout(f"within {timeout:g} s: a click on Button1 answered at {url}")
 
 
+def first_answered_click_firefox(firefox, url, timeout=20.0):
+    """As first_answered_click, in Firefox: a user context of its own for
+    the load (its own cache, nothing of an earlier load), clicks through
+    WebDriver BiDi's input actions, each sent once the last was delivered."""
+    user = firefox.send("browser.createUserContext")["userContext"]
+    try:
+        tab = firefox.send("browsingContext.create", {"type": "tab", "userContext": user})["context"]
+        firefox.send("browsingContext.setViewport", {"context": tab, "viewport": {"width": 874, "height": 549}})
+        firefox.send("script.addPreloadScript", {"functionDeclaration": "() => {" + RECORD_ANSWER + "}",
+                                                 "userContexts": [user]})
+        firefox.send("browsingContext.navigate", {"context": tab, "url": url, "wait": "none"})
+        deadline = time.monotonic() + timeout
+        next_question = time.monotonic() + 0.1
+        while time.monotonic() < deadline:
+            try:
+                firefox.click(tab, *BUTTON1)
+            except AssertionError:
+                pass  # the page was between documents
+            time.sleep(0.005)
+            if time.monotonic() < next_question:
+                continue
+            next_question = time.monotonic() + 0.1
+            try:
+                answered = firefox.evaluate(tab, "location.href !== 'about:blank' && window.answeredAt")
+            except AssertionError:
+                answered = 0
+            if answered:
+                return answered
+        raise cdp.Timeout(f"within {timeout:g} s: a click on Button1 answered at {url} in Firefox")
+    finally:
+        firefox.send("browser.removeUserContext", {"userContext": user})
+
+
 def kib(n):
     return f"{n / 1024:.1f} KiB"
 
 
-def main(argv):
-    if len(argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
-    if not os.path.isfile(os.path.join(site, "index.html")):
-        print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
-        return 1
+def chromium_load_times(site, loads):
+    """The browser's name, and each page's times (in turn, LOADS each) in one headless Chromium."""
     times = {"quillop": [], "hand": []}
     with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
         product = browser.send("Browser.getVersion")["product"]
@@ -104,6 +134,31 @@ def main(argv):
                     times[name].append(first_answered_click(tab, server.url))
                 finally:
                     browser.send("Target.disposeBrowserContext", {"browserContextId": context})
+    return product, times
+
+
+def firefox_load_times(site, loads):
+    """As chromium_load_times, in one headless Firefox ESR."""
+    times = {"quillop": [], "hand": []}
+    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, bidi.Firefox() as browser:
+        product = "Firefox " + browser.capabilities["browserVersion"]
+        for _ in range(loads):
+            for name, server in (("quillop", quillop), ("hand", hand)):
+                times[name].append(first_answered_click_firefox(browser, server.url))
+    return product, times
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    firefox = "--firefox" in argv
+    argv = [a for a in argv if a != "--firefox"]
+    site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
+        return 1
+    product, times = (firefox_load_times if firefox else chromium_load_times)(site, loads)
     q_raw, q_gz = sizes(site)
     h_raw, h_gz = sizes(HAND_WRITTEN)
     wasm = [n for n in os.listdir(site) if n.endswith(".wasm")][0]
@@ -115,9 +170,9 @@ def main(argv):
     print("| measurement | Quillop | hand-written page | Quillop ÷ hand-written |")
     print("| --- | --- | --- | --- |")
     print(f"| all files, raw | {kib(q_raw)} | {kib(h_raw)} | {q_raw / h_raw:.1f} |")
-    print(f"| all files, gzip -9 (goal: Quillop ≤ 64 KiB) | {kib(q_gz)} | {kib(h_gz)} | {q_gz / h_gz:.1f} |")
+    print(f"| all files, gzip -9 (goal: Quillop ≤ 48 KiB) | {kib(q_gz)} | {kib(h_gz)} | {q_gz / h_gz:.1f} |")
     print(f"| of which the WebAssembly, gzip -9 | {kib(wasm_gz)} | | |")
-    print(f"| navigation to Button1 answering a trusted click, median of {loads} (goal: ≤ 1.5×) "
+    print(f"| navigation to Button1 answering a trusted click, median of {loads} (goal: ≤ 1.2×) "
           f"| {q_ms:.1f} ms | {h_ms:.1f} ms | {q_ms / h_ms:.2f} |")
     return 0
 

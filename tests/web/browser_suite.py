@@ -11,11 +11,13 @@ inside the browser (Fetch), so nothing leaves the machine.
 """
 
 import json
+import os
 import sys
 import time
 import traceback
 
 import cdp
+import random_run
 
 MEMO1 = ("There are only two 2-digit Fahrenheit temperatures (i.e. between 10 and 99)  whose \n"
          "reversed digits give the rounded equivalent Centigrade value. What are they?\n"
@@ -345,6 +347,20 @@ def accessible_tree(page):
     expect_equal(props.get("url"), page.maker_url, "the strip's link address")
 
 
+def random_events(page):
+    """2,000 random trusted events (QUILLOP_RANDOM_SEED repeats a run),
+    every press's lines and every typed character where the model says."""
+    seed = int(os.environ.get("QUILLOP_RANDOM_SEED", "1"))
+    run = random_run.Run(page.tab, seed)
+    found = run.run(2000)
+    expect(not found, f"seed {seed}: the memos went other than the events say:\n" +
+           "\n".join(random_run.describe(d) for d in found))
+    expect(run.presses > 100, f"seed {seed}: only {run.presses} presses")
+    # What the program holds of the page is freed as it goes.
+    held = page.tab.evaluate("quillopHeld.length")
+    expect(held < 64, f"the program holds {held} JavaScript values")
+
+
 def case_name(function, options):
     """The function's name, and what sets a row apart from the others of it."""
     name = function.__name__
@@ -374,6 +390,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (colours_read, {"media": [("prefers-color-scheme", "dark")]}),
     (colours_read, {"media": [("forced-colors", "active"), ("prefers-color-scheme", "dark")]}),
     (accessible_tree, {}),
+    (random_events, {}),
 ]}
 
 
