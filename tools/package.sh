@@ -24,6 +24,7 @@
 # unless the caller set it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib.sh
 root=$PWD
 
 install=false windows=true out=$root/build/packages
@@ -141,7 +142,8 @@ if $install; then
   g++ -O1 -I. -o "$probe" tests/linux/x11_window_probe.cpp tests/linux/x11_windows.cpp -lX11
 
   echo "== the .deb installed here"
-  # What this run installs, it removes, also when a step after dpkg -i fails.
+  # What this run installs, it removes, also when a step after dpkg -i fails
+  # (after the removal below, this finds nothing to do).
   remove_installed() {
     status=$(dpkg-query -W -f='${db:Status-Status}' quillop 2>/dev/null || true)
     if [ "$status" = installed ]; then
@@ -149,13 +151,12 @@ if $install; then
       sudo_if_needed dpkg -r quillop >/dev/null || true
     fi
   }
-  trap remove_installed EXIT
+  on_exit remove_installed
   sudo_if_needed dpkg -i "$deb" >/dev/null
   [ "$(command -v quillop)" = /usr/bin/quillop ] || { echo "no /usr/bin/quillop after installing"; exit 1; }
   files=$(dpkg-query -L quillop | while read -r f; do [ -d "$f" ] || echo "$f"; done)
   tests/linux/program_under_xvfb.sh /usr/bin/quillop "$probe" /usr/share/applications/example.quillop.Quillop.desktop
   sudo_if_needed dpkg -r quillop >/dev/null
-  trap - EXIT
   left=$(while read -r f; do [ -e "$f" ] && echo "$f"; done <<<"$files" || true)
   [ -z "$left" ] || { echo "left behind after dpkg -r quillop:"; echo "$left"; exit 1; }
   status=$(dpkg-query -W -f='${db:Status-Status}' quillop 2>/dev/null || true)

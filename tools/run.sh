@@ -8,6 +8,7 @@
 # their own, so tools/test.sh's build/linux and build/win32 keep theirs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/lib.sh
 
 if [ "${1:-}" != --web ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Quillop is a desktop program and there is no display here (DISPLAY is not set)." >&2
@@ -41,12 +42,14 @@ case "${1:-}" in
     address="http://127.0.0.1:$port/"
     python3 -m http.server --bind 127.0.0.1 --directory build/app-web/site "$port" >/dev/null 2>&1 &
     server=$!
-    trap 'kill "$server" 2>/dev/null' EXIT
-    for _ in $(seq 100); do
-      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-      kill -0 "$server" 2>/dev/null || { echo "The web server could not start on port $port." >&2; exit 1; }
-      sleep 0.1
-    done
+    kill_at_exit "$server"
+    server_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
+    server_answers_or_ended() { server_answers || process_ended "$server"; }
+    wait_until 10 "the web server on port $port" server_answers_or_ended || true
+    if process_ended "$server" || ! server_answers; then
+      echo "The web server could not start on port $port." >&2
+      exit 1
+    fi
     echo "Quillop is served at $address (Ctrl+C stops it)"
     if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && command -v xdg-open >/dev/null; then
       xdg-open "$address" >/dev/null 2>&1 || true

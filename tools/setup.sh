@@ -8,6 +8,7 @@
 #   tools/setup.sh web          the browser build and its tests
 # Several sets may be named at once; with none, native.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 
 # Building the Linux program, and what it uses when it runs: Arial's
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin.
@@ -82,14 +83,15 @@ done
 # no such option and is retried while its output says the lock is taken.
 lock_wait=${QUILLOP_APT_LOCK_WAIT:-600}
 apt_get_update() {
-  local end=$((SECONDS + lock_wait)) said=false errors
-  errors=$(mktemp)
+  local end=$((SECONDS + lock_wait)) said=false errors_dir errors
+  make_temp_dir errors_dir
+  errors=$errors_dir/apt-get-update
   until sudo_if_needed env LC_ALL=C apt-get update -q 2>"$errors"; do
     if ! grep -q 'Could not get lock' "$errors"; then
-      cat "$errors" >&2; rm -f "$errors"; exit 1
+      cat "$errors" >&2; exit 1
     fi
     if [ "$SECONDS" -ge "$end" ]; then
-      cat "$errors" >&2; rm -f "$errors"
+      cat "$errors" >&2
       echo "tools/setup.sh: another apt-get or dpkg still holds the lock after $lock_wait s; try again once it is done" >&2
       exit 1
     fi
@@ -97,7 +99,7 @@ apt_get_update() {
     said=true
     sleep 3
   done
-  cat "$errors" >&2; rm -f "$errors"
+  cat "$errors" >&2
 }
 
 echo "Installing: ${missing[*]}"

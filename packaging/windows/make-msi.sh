@@ -8,6 +8,7 @@
 # (a random package code, the build time) is rewritten afterwards with
 # msitools' own msibuild.
 set -euo pipefail
+. "$(dirname "$0")/../../tools/lib.sh"
 stage=$(realpath "$1") icon=$(realpath "$2") version=$3 maker_url=$4 msi=$(realpath -m "$5")
 wxs=$(dirname "$(realpath "$0")")/Quillop.wxs
 : "${SOURCE_DATE_EPOCH:?must be set to the release time}"
@@ -31,8 +32,7 @@ find "$stage" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The summary as wixl wrote it, with the package code and the release time
 # in place of its own.
-summary=$(mktemp -d)
-trap 'rm -rf "$summary"' EXIT
+make_temp_dir summary
 # msidump writes the tables' binary fields (the icon) under the folder it runs in.
 (cd "$summary" && msidump -d . "$msi" >/dev/null)
 release_time=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y/%m/%d %H:%M:%S')

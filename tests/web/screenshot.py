@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Takes the README's picture of the page: both buttons pressed, in a
+"""Takes docs/browser.md's picture of the page: both buttons pressed, in a
 viewport of the window's client size, light and dark.
 
     screenshot.py SITE OUT_PREFIX      writes OUT_PREFIX.png and OUT_PREFIX-dark.png
