@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""A press of Button1 as Memo1 grows: Quillop's page beside the hand-written one, in headless Chromium.
+"""A press of Button1 as Memo1 grows: Quillop's page beside the hand-written one, in headless Chromium or Firefox.
 
-    growth_bench.py SITE [PRESSES...]     SITE: the built site (build/web/site);
-                                          PRESSES: where to measure, 10 1000 10000 100000 if not given
+    growth_bench.py SITE [--firefox] [PRESSES...]
+        SITE: the built site (build/web/site); --firefox: in headless Firefox ESR (WebDriver BiDi);
+        PRESSES: where to measure, 10 1000 10000 100000 if not given
 
 Each page loads in a tab of its own; Button1 is pressed (its click()) until
 Memo1 holds the answers of PRESSES presses, then the time of one press is
@@ -18,6 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+import bidi  # noqa: E402
 import cdp  # noqa: E402
 
 HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_written")
@@ -44,25 +46,38 @@ TIMED_PRESS = """(() => {
 NEXT_FRAME = "new Promise(done => requestAnimationFrame(() => setTimeout(done, 0)))"
 
 
-def measure(browser, url, stops):
+def chromium_page(browser, url):
+    """The page loaded in a tab of its own: a function evaluating in it."""
     tab = browser.new_tab()
     tab.emulate(874, 549)
     tab.navigate(url)
-    tab.wait_for("Button1 has the focus", "document.activeElement && document.activeElement.id === 'Button1'", 20)
+    return tab.evaluate
+
+
+def firefox_page(browser, url):
+    tab = browser.send("browsingContext.create", {"type": "tab"})["context"]
+    browser.send("browsingContext.setViewport", {"context": tab, "viewport": {"width": 874, "height": 549}})
+    browser.send("browsingContext.navigate", {"context": tab, "url": url, "wait": "complete"})
+    return lambda expression, timeout=10.0: browser.evaluate(tab, expression, timeout)
+
+
+def measure(evaluate, stops):
+    cdp.wait_until("Button1 has the focus", lambda: evaluate(
+        "document.activeElement && document.activeElement.id === 'Button1'"), 20)
     pressed, times, fill = 0, {}, {}
     started = time.monotonic()
     for stop in stops:
         while pressed < stop - SAMPLES // 2:
             batch = min(stop - SAMPLES // 2 - pressed, 500)
-            tab.evaluate(PRESS % batch, timeout=600)
+            evaluate(PRESS % batch, timeout=600)
             pressed += batch
         fill[stop] = time.monotonic() - started
         samples = []
         for _ in range(SAMPLES):
-            tab.evaluate(NEXT_FRAME)
-            samples.append(tab.evaluate(TIMED_PRESS, timeout=600))
+            evaluate(NEXT_FRAME)
+            samples.append(evaluate(TIMED_PRESS, timeout=600))
             pressed += 1
-        lines = tab.evaluate("document.getElementById('Memo1').value.split('\\n').length")
+        lines = evaluate("document.getElementById('Memo1').value.split('\\n').length")
         times[stop] = (statistics.median(samples), lines)
     return times, fill
 
@@ -71,13 +86,17 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    site = argv[1]
-    stops = [int(a) for a in argv[2:]] or [10, 1000, 10000, 100000]
+    site, firefox = argv[1], "--firefox" in argv
+    stops = [int(a) for a in argv[2:] if a != "--firefox"] or [10, 1000, 10000, 100000]
     results = {}
-    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
-        product = browser.send("Browser.getVersion")["product"]
+    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, \
+            (bidi.Firefox() if firefox else cdp.Browser()) as browser:
+        if firefox:
+            product, page = "Firefox " + browser.capabilities["browserVersion"], firefox_page
+        else:
+            product, page = browser.send("Browser.getVersion")["product"], chromium_page
         for name, server in (("quillop", quillop), ("hand", hand)):
-            results[name] = measure(browser, server.url, stops)
+            results[name] = measure(page(browser, server.url), stops)
     print(f"{product}: one press of Button1 (median of {SAMPLES}), Memo1 holding the answers of N presses")
     print()
     print("| presses | Memo1's lines | Quillop | hand-written page | Quillop ÷ hand-written |")
