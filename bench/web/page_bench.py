@@ -3,7 +3,8 @@
 
     page_bench.py SITE [LOADS] [--firefox]
         SITE: the built site (build/web/site); LOADS: per page, 30 if not given;
-        --firefox: in headless Firefox ESR (WebDriver BiDi) instead of Chromium
+        --firefox: in headless Firefox ESR (WebDriver BiDi) instead of Chromium, the page
+        clicking Button1 itself
 
 Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
 from navigation to Button1 answering a trusted click (the median of LOADS
@@ -77,35 +78,35 @@ def first_answered_click(tab, url, timeout=20.0):
     raise cdp.Timeout(f"within {timeout:g} s: a click on Button1 answered at {url}")
 
 
+# Firefox's WebDriver BiDi answers an input action only once it is
+# delivered, which during a load takes up to a few hundred milliseconds:
+# there the page clicks Button1 itself, from the document's start, every
+# few milliseconds (a timer's least interval), until one is answered.
+CLICK_FROM_THE_START = """
+(() => {
+  const click = () => {
+    const button = document.getElementById("Button1");
+    if (button) button.click();
+    if (!window.answeredAt) setTimeout(click, 1);
+  };
+  setTimeout(click, 1);
+})();
+"""
+
+
 def first_answered_click_firefox(firefox, url, timeout=20.0):
     """As first_answered_click, in Firefox: a user context of its own for
-    the load (its own cache, nothing of an earlier load), clicks through
-    WebDriver BiDi's input actions, each sent once the last was delivered."""
+    the load (its own cache, nothing of an earlier load), the clicks the
+    page's own (CLICK_FROM_THE_START)."""
     user = firefox.send("browser.createUserContext")["userContext"]
     try:
         tab = firefox.send("browsingContext.create", {"type": "tab", "userContext": user})["context"]
         firefox.send("browsingContext.setViewport", {"context": tab, "viewport": {"width": 874, "height": 549}})
-        firefox.send("script.addPreloadScript", {"functionDeclaration": "() => {" + RECORD_ANSWER + "}",
-                                                 "userContexts": [user]})
+        firefox.send("script.addPreloadScript", {"functionDeclaration": "() => {" + RECORD_ANSWER +
+                                                 CLICK_FROM_THE_START + "}", "userContexts": [user]})
         firefox.send("browsingContext.navigate", {"context": tab, "url": url, "wait": "none"})
-        deadline = time.monotonic() + timeout
-        next_question = time.monotonic() + 0.1
-        while time.monotonic() < deadline:
-            try:
-                firefox.click(tab, *BUTTON1)
-            except AssertionError:
-                pass  # the page was between documents
-            time.sleep(0.005)
-            if time.monotonic() < next_question:
-                continue
-            next_question = time.monotonic() + 0.1
-            try:
-                answered = firefox.evaluate(tab, "location.href !== 'about:blank' && window.answeredAt")
-            except AssertionError:
-                answered = 0
-            if answered:
-                return answered
-        raise cdp.Timeout(f"within {timeout:g} s: a click on Button1 answered at {url} in Firefox")
+        return cdp.wait_until(f"a click on Button1 answered at {url} in Firefox", lambda: firefox.evaluate(
+            tab, "location.href !== 'about:blank' && window.answeredAt"), timeout, 0.1)
     finally:
         firefox.send("browser.removeUserContext", {"userContext": user})
 

@@ -116,13 +116,6 @@ class Firefox:
             raise AssertionError(f"{expression!r} threw: {result['exceptionDetails'].get('text')}")
         return json.loads(result["result"]["value"])
 
-    def click(self, context, x, y):
-        """A left click at (x, y) in CSS pixels, through the browser's own input path."""
-        self.send("input.performActions", {"context": context, "actions": [{
-            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-            "actions": [{"type": "pointerMove", "x": int(x), "y": int(y)},
-                        {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}]})
-
     def close(self):
         cdp._open_browsers.discard(self)
         if self._socket:
