@@ -18,7 +18,6 @@ browser does by itself.
 """
 
 import json
-import os
 import random
 import sys
 
