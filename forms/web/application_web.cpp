@@ -200,10 +200,6 @@ void FinalizeApplication() {}
 // destroys only main's locals, of which the program has none).
 void RunMessageLoop() { emscripten_exit_with_live_runtime(); }
 
-// A page cannot run its own event loop: what waits is dispatched once the
-// current handler returns.
-void ProcessMessages() {}
-
 void ShowErrorMessage(const std::string& message)
 {
     val console = val::global("console");
@@ -245,11 +241,5 @@ TRgb SystemColor(TColor color)
 }
 
 int BorderHeight() { return 1; }
-
-TRect WorkArea()
-{
-    val root = Web().document["documentElement"];
-    return {0, 0, root["clientWidth"].as<int>(), root["clientHeight"].as<int>()};
-}
 
 } // namespace backend

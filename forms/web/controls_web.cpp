@@ -71,7 +71,7 @@ void ShowColors(val element, const TControl& control)
 // The shown caption, its underlined characters (an ampersand's) as <u>.
 void ShowCaptionOf(val element, const TControl& control)
 {
-    const ShownCaption shown = ShowCaption(control.Caption());
+    const ShownCaption shown = ShownCaptionOf(control.Caption());
     element.set("textContent", val(""));
     for (const CaptionRun& run : CaptionRuns(shown)) {
         if (!run.underlined) {
@@ -202,7 +202,9 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
     if (bars == ssHorizontal || bars == ssBoth)
         element.set("wrap", val("off"));
     element.set("value", val(text));
-    return Adopt(memo, form, element);
+    NativeControl* native = Adopt(memo, form, element);
+    native->listeners.push_back(Listen(element, "input", &memo, [&memo](val) { memo.TextChanged(); }));
+    return native;
 }
 
 // The label clicks through the layer's gesture (TStaticText::MouseDown and
@@ -267,27 +269,13 @@ bool MemoEndsWithLineBreak(const TMemo& memo)
     return value["length"].as<int>() == 0 || value.call<bool>("endsWith", val("\n"));
 }
 
-namespace {
-
-// The textarea's offsets count UTF-16 units; the layer's count characters.
-int CharactersBefore(const TMemo& memo, int utf16Offset)
-{
-    const std::string prefix = ElementOf(memo)["value"].call<std::string>("slice", val(0), val(utf16Offset));
-    int characters = 0;
-    for (const char c : prefix)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters;
-}
-
-} // namespace
-
-int MemoSelStart(const TMemo& memo) { return CharactersBefore(memo, ElementOf(memo)["selectionStart"].as<int>()); }
+// The textarea's offsets count UTF-16 units, as the layer's do.
+int MemoSelStart(const TMemo& memo) { return ElementOf(memo)["selectionStart"].as<int>(); }
 
 int MemoSelLength(const TMemo& memo)
 {
     val element = ElementOf(memo);
-    return CharactersBefore(memo, element["selectionEnd"].as<int>()) -
-           CharactersBefore(memo, element["selectionStart"].as<int>());
+    return element["selectionEnd"].as<int>() - element["selectionStart"].as<int>();
 }
 
 } // namespace backend

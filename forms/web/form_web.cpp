@@ -113,6 +113,9 @@ void SetFormColor(TForm& form)
 
 void SetFormAccessibleTexts(TForm& form) { ShowAccessibleTexts(form.NativeWindow()->client, form); }
 
+// The page's size is the browser's: a stored outer size has nothing to set.
+void SetFormBounds(TForm&) {}
+
 HWND FormHandle(const TForm& form) { return reinterpret_cast<HWND>(form.NativeWindow()); }
 
 TRect FormClientRect(const TForm& form) { return form.NativeWindow() ? ViewportRect() : TRect{}; }

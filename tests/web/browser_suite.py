@@ -190,6 +190,23 @@ def typing_in_a_memo_stays(page):
     page.wait_value("Memo1", MEMO1 + "my guess\n61\n" + ANSWERS1)
 
 
+def a_character_outside_the_plane_stays_before_the_answers(page):
+    """Offsets count UTF-16 units on every back end: the answers go after a
+    character that takes two, and the caret ends after them."""
+    page.tab.key("Tab")
+    page.tab.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "End", "code": "End",
+                                             "windowsVirtualKeyCode": 35, "modifiers": 2})  # Ctrl+End
+    page.tab.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": "End", "code": "End",
+                                             "windowsVirtualKeyCode": 35, "modifiers": 2})
+    page.tab.send("Input.insertText", {"text": "\U0001F600a"})
+    page.wait_value("Memo1", MEMO1 + "\U0001F600a")
+    page.click("Button1")
+    page.wait_value("Memo1", MEMO1 + "\U0001F600a\n" + ANSWERS1)
+    caret = page.tab.evaluate("[Memo1.selectionStart, Memo1.selectionEnd, Memo1.value.length]")
+    units = len((MEMO1 + "\U0001F600a\n" + ANSWERS1).encode("utf-16-le")) // 2
+    expect_equal(caret, [units] * 3, "Memo1's caret after the answers, in UTF-16 units")
+
+
 def strip_opens_one_tab_per_click(page):
     href = page.tab.evaluate("[StaticText1.href, StaticText1.target, StaticText1.rel, StaticText1.tabIndex]")
     expect_equal(href, [page.maker_url, "_blank", "noopener noreferrer", -1], "the strip's link")
@@ -380,6 +397,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (repeated_presses_append_again, {}),
     (tab_order_and_leaving_the_page, {}),
     (typing_in_a_memo_stays, {}),
+    (a_character_outside_the_plane_stays_before_the_answers, {}),
     (strip_opens_one_tab_per_click, {}),
     (layout_at_the_scaling_rule, {}),
     (small_viewport_scrolls_with_the_strip_docked, {}),
