@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Quillop's page beside the same page written by hand, in one headless Chromium or Firefox.
 
-    page_bench.py SITE [LOADS] [--firefox]
+    page_bench.py SITE [LOADS] [--firefox] [--beside OTHER_SITE]
         SITE: the built site (build/web/site); LOADS: per page, 30 if not given;
+        --beside: another build's site loaded in turn with them (an earlier build, say);
         --firefox: in headless Firefox ESR (WebDriver BiDi) instead of Chromium, the page
         clicking Button1 itself
 
@@ -15,6 +16,7 @@ puts the answers in Memo1 (recorded by the page itself, so the DevTools
 round trips do not count).
 """
 
+import contextlib
 import gzip
 import os
 import statistics
@@ -115,13 +117,20 @@ def kib(n):
     return f"{n / 1024:.1f} KiB"
 
 
-def chromium_load_times(site, loads):
-    """The browser's name, and each page's times (in turn, LOADS each) in one headless Chromium."""
-    times = {"quillop": [], "hand": []}
-    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
+def serve(stack, sites):
+    return {name: stack.enter_context(cdp.SiteServer(folder)) for name, folder in sites.items()}
+
+
+def chromium_load_times(sites, loads):
+    """The browser's name, and each page's times (in turn, LOADS each) in
+    one headless Chromium; sites: the folders by name."""
+    times = {name: [] for name in sites}
+    with contextlib.ExitStack() as stack:
+        servers = serve(stack, sites)
+        browser = stack.enter_context(cdp.Browser())
         product = browser.send("Browser.getVersion")["product"]
         for _ in range(loads):
-            for name, server in (("quillop", quillop), ("hand", hand)):
+            for name, server in servers.items():
                 # A browser context of its own for every load, so a page
                 # finds nothing of an earlier load: no HTTP cache, and no
                 # script or WebAssembly compiled by a renderer before.
@@ -138,13 +147,15 @@ def chromium_load_times(site, loads):
     return product, times
 
 
-def firefox_load_times(site, loads):
+def firefox_load_times(sites, loads):
     """As chromium_load_times, in one headless Firefox ESR."""
-    times = {"quillop": [], "hand": []}
-    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, bidi.Firefox() as browser:
+    times = {name: [] for name in sites}
+    with contextlib.ExitStack() as stack:
+        servers = serve(stack, sites)
+        browser = stack.enter_context(bidi.Firefox())
         product = "Firefox " + browser.capabilities["browserVersion"]
         for _ in range(loads):
-            for name, server in (("quillop", quillop), ("hand", hand)):
+            for name, server in servers.items():
                 times[name].append(first_answered_click_firefox(browser, server.url))
     return product, times
 
@@ -155,11 +166,17 @@ def main(argv):
         return 2
     firefox = "--firefox" in argv
     argv = [a for a in argv if a != "--firefox"]
+    sites = {}
+    if "--beside" in argv:
+        at = argv.index("--beside")
+        sites["beside"] = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
     site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
     if not os.path.isfile(os.path.join(site, "index.html")):
         print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
         return 1
-    product, times = (firefox_load_times if firefox else chromium_load_times)(site, loads)
+    sites = {"quillop": site, "hand": HAND_WRITTEN, **sites}
+    product, times = (firefox_load_times if firefox else chromium_load_times)(sites, loads)
     q_raw, q_gz = sizes(site)
     h_raw, h_gz = sizes(HAND_WRITTEN)
     wasm = [n for n in os.listdir(site) if n.endswith(".wasm")][0]
@@ -173,8 +190,13 @@ def main(argv):
     print(f"| all files, raw | {kib(q_raw)} | {kib(h_raw)} | {q_raw / h_raw:.1f} |")
     print(f"| all files, gzip -9 (goal: Quillop ≤ 48 KiB) | {kib(q_gz)} | {kib(h_gz)} | {q_gz / h_gz:.1f} |")
     print(f"| of which the WebAssembly, gzip -9 | {kib(wasm_gz)} | | |")
-    print(f"| navigation to Button1 answering a trusted click, median of {loads} (goal: ≤ 1.2×) "
+    click = "a click (the page's own)" if firefox else "a trusted click"
+    print(f"| navigation to Button1 answering {click}, median of {loads} (goal: ≤ 1.2×) "
           f"| {q_ms:.1f} ms | {h_ms:.1f} ms | {q_ms / h_ms:.2f} |")
+    if "beside" in times:
+        b_ms = statistics.median(times["beside"])
+        print(f"| the same, the site {sites['beside']} loaded in turn with both | {b_ms:.1f} ms | {h_ms:.1f} ms "
+              f"| {b_ms / h_ms:.2f} |")
     return 0
 
 
