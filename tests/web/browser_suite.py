@@ -154,6 +154,13 @@ def repeated_presses_append_again(page):
     for n in range(1, 4):
         page.click("Button2")
         page.wait_value("Memo2", MEMO2 + ANSWERS2 * n)
+    # Once its lines are more than it shows, the memo shows its end.
+    for memo, button in (("Memo1", "Button1"), ("Memo2", "Button2")):
+        for _ in range(6):
+            page.click(button)
+        end = page.tab.evaluate(f"(() => {{ const m = document.getElementById('{memo}');"
+                                " return [m.scrollHeight - m.clientHeight, m.scrollTop]; })()")
+        expect(end[0] > 0 and abs(end[0] - end[1]) <= 1, f"{memo} scrolled to {end[1]} of {end[0]}")
 
 
 def tab_order_and_leaving_the_page(page):
