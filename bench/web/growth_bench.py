@@ -2,7 +2,7 @@
 """A press of Button1 as Memo1 grows: Quillop's page beside the hand-written one, in headless Chromium or Firefox.
 
     growth_bench.py SITE [--firefox] [PRESSES...]
-        SITE: the built site (build/web/site); --firefox: in headless Firefox ESR (WebDriver BiDi);
+        SITE: the built site (build/web/site); --firefox: in Firefox ESR (tests/web/firefox.py);
         PRESSES: where to measure, 10 1000 10000 100000 if not given
 
 Each page loads in a tab of its own; Button1 is pressed (its click()) until
@@ -19,8 +19,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
-import bidi  # noqa: E402
 import cdp  # noqa: E402
+import firefox as firefox_window  # noqa: E402
 
 HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_written")
 SAMPLES = 21
@@ -55,10 +55,8 @@ def chromium_page(browser, url):
 
 
 def firefox_page(browser, url):
-    tab = browser.send("browsingContext.create", {"type": "tab"})["context"]
-    browser.send("browsingContext.setViewport", {"context": tab, "viewport": {"width": 874, "height": 549}})
-    browser.send("browsingContext.navigate", {"context": tab, "url": url, "wait": "complete"})
-    return lambda expression, timeout=10.0: browser.evaluate(tab, expression, timeout)
+    browser.send("browsingContext.navigate", {"context": browser.context, "url": url, "wait": "complete"})
+    return browser.evaluate
 
 
 def measure(evaluate, stops):
@@ -90,7 +88,7 @@ def main(argv):
     stops = [int(a) for a in argv[2:] if a != "--firefox"] or [10, 1000, 10000, 100000]
     results = {}
     with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, \
-            (bidi.Firefox() if firefox else cdp.Browser()) as browser:
+            (firefox_window.Firefox() if firefox else cdp.Browser()) as browser:
         if firefox:
             product, page = "Firefox " + browser.capabilities["browserVersion"], firefox_page
         else:

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Quillop's page beside the same page written by hand, in one headless Chromium or Firefox.
+"""Quillop's page beside the same page written by hand, in one headless Chromium or one Firefox.
 
-    page_bench.py SITE [LOADS] [--firefox] [--beside OTHER_SITE]
+    page_bench.py SITE [LOADS] [--firefox] [--beside OTHER_SITE] [--from-file]
         SITE: the built site (build/web/site); LOADS: per page, 30 if not given;
         --beside: another build's site loaded in turn with them (an earlier build, say);
-        --firefox: in headless Firefox ESR (WebDriver BiDi) instead of Chromium, the page
-        clicking Button1 itself
+        --from-file: the pages opened as files (file://), as from an unpacked zip (Chromium);
+        --firefox: in Firefox ESR (tests/web/firefox.py: WebDriver BiDi, a window on an X
+        server of its own) instead of Chromium, the page clicking Button1 itself
 
 Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
 from navigation to Button1 answering a trusted click (the median of LOADS
@@ -24,16 +25,22 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
-import bidi  # noqa: E402
 import cdp  # noqa: E402
+import firefox as firefox_window  # noqa: E402
 
 HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_written")
 BUTTON1 = (20 + 63 / 2, 115 + 21 / 2)  # its centre, in CSS pixels, on both pages
 
 
+def loaded_by_a_served_page(name):
+    """Not the compressed copies a server may send instead, the page's
+    WebAssembly for a page opened from a file, or the folder's texts."""
+    return not name.endswith((".gz", ".txt")) and name != "quillop.wasm.js"
+
+
 def sizes(folder):
     raw = packed = 0
-    for name in sorted(os.listdir(folder)):
+    for name in sorted(filter(loaded_by_a_served_page, os.listdir(folder))):
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         raw += len(data)
@@ -108,7 +115,7 @@ def first_answered_click_firefox(firefox, url, timeout=20.0):
                                                  CLICK_FROM_THE_START + "}", "userContexts": [user]})
         firefox.send("browsingContext.navigate", {"context": tab, "url": url, "wait": "none"})
         return cdp.wait_until(f"a click on Button1 answered at {url} in Firefox", lambda: firefox.evaluate(
-            tab, "location.href !== 'about:blank' && window.answeredAt"), timeout, 0.1)
+            "location.href !== 'about:blank' && window.answeredAt", context=tab), timeout, 0.1)
     finally:
         firefox.send("browser.removeUserContext", {"userContext": user})
 
@@ -121,16 +128,20 @@ def serve(stack, sites):
     return {name: stack.enter_context(cdp.SiteServer(folder)) for name, folder in sites.items()}
 
 
-def chromium_load_times(sites, loads):
+def chromium_load_times(sites, loads, from_file=False):
     """The browser's name, and each page's times (in turn, LOADS each) in
     one headless Chromium; sites: the folders by name."""
     times = {name: [] for name in sites}
     with contextlib.ExitStack() as stack:
         servers = serve(stack, sites)
+        urls = {name: server.url for name, server in servers.items()}
+        if from_file:
+            urls = {name: "file://" + os.path.join(os.path.abspath(folder), "index.html")
+                    for name, folder in sites.items()}
         browser = stack.enter_context(cdp.Browser())
         product = browser.send("Browser.getVersion")["product"]
         for _ in range(loads):
-            for name, server in servers.items():
+            for name in servers:
                 # A browser context of its own for every load, so a page
                 # finds nothing of an earlier load: no HTTP cache, and no
                 # script or WebAssembly compiled by a renderer before.
@@ -141,18 +152,18 @@ def chromium_load_times(sites, loads):
                     tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_ANSWER})
                     tab.emulate(874, 549)
                     tab.wait_for("about:blank", "location.href === 'about:blank'")
-                    times[name].append(first_answered_click(tab, server.url))
+                    times[name].append(first_answered_click(tab, urls[name]))
                 finally:
                     browser.send("Target.disposeBrowserContext", {"browserContextId": context})
     return product, times
 
 
 def firefox_load_times(sites, loads):
-    """As chromium_load_times, in one headless Firefox ESR."""
+    """As chromium_load_times, in one Firefox ESR (a window on an X server of its own)."""
     times = {name: [] for name in sites}
     with contextlib.ExitStack() as stack:
         servers = serve(stack, sites)
-        browser = stack.enter_context(bidi.Firefox())
+        browser = stack.enter_context(firefox_window.Firefox())
         product = "Firefox " + browser.capabilities["browserVersion"]
         for _ in range(loads):
             for name, server in servers.items():
@@ -164,8 +175,8 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    firefox = "--firefox" in argv
-    argv = [a for a in argv if a != "--firefox"]
+    firefox, from_file = "--firefox" in argv, "--from-file" in argv
+    argv = [a for a in argv if a not in ("--firefox", "--from-file")]
     sites = {}
     if "--beside" in argv:
         at = argv.index("--beside")
@@ -176,14 +187,17 @@ def main(argv):
         print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
         return 1
     sites = {"quillop": site, "hand": HAND_WRITTEN, **sites}
-    product, times = (firefox_load_times if firefox else chromium_load_times)(sites, loads)
+    if firefox:
+        product, times = firefox_load_times(sites, loads)
+    else:
+        product, times = chromium_load_times(sites, loads, from_file)
     q_raw, q_gz = sizes(site)
     h_raw, h_gz = sizes(HAND_WRITTEN)
     wasm = [n for n in os.listdir(site) if n.endswith(".wasm")][0]
     with open(os.path.join(site, wasm), "rb") as f:
         wasm_gz = len(gzip.compress(f.read(), 9, mtime=0))
     q_ms, h_ms = statistics.median(times["quillop"]), statistics.median(times["hand"])
-    print(f"{product}, {loads} loads of each page in turn")
+    print(f"{product}, {loads} loads of each page in turn" + (", opened as files" if from_file else ""))
     print()
     print("| measurement | Quillop | hand-written page | Quillop ÷ hand-written |")
     print("| --- | --- | --- | --- |")

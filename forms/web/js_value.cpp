@@ -31,6 +31,7 @@ EM_JS(int, quillop_apply, (int handle, int count, const int* arguments), {
 EM_JS(double, quillop_as_number, (int handle), { return Number(quillopHeld[handle]); });
 EM_JS(int, quillop_as_truth, (int handle), { return quillopHeld[handle] ? 1 : 0; });
 EM_JS(int, quillop_is_null, (int handle), { return quillopHeld[handle] === null ? 1 : 0; });
+EM_JS(int, quillop_is_string, (int handle), { return typeof quillopHeld[handle] === "string" ? 1 : 0; });
 // A string comes back in two steps: its length in UTF-8, then its bytes
 // into the room the program made for them.
 EM_JS(int, quillop_string_bytes, (int handle), {
@@ -66,6 +67,7 @@ int val::CallMethod(const char* name, int count, const int* handles) const
 int val::Apply(int count, const int* handles) const { return quillop_apply(handle_, count, handles); }
 
 bool val::isNull() const { return quillop_is_null(handle_) != 0; }
+bool val::isString() const { return quillop_is_string(handle_) != 0; }
 
 template <>
 double val::as<double>() const

@@ -57,6 +57,7 @@ public:
     template <class T>
     T as() const;
     bool isNull() const;
+    bool isString() const;
 
 private:
     struct Adopted {};
