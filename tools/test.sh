@@ -38,8 +38,11 @@ cmake --build --preset win32 -j "$jobs"
 # Wine) are also installed, the installed program started, and removed again.
 tools/package.sh $([ "${CI:-}" = true ] && echo --install)
 # Under CI, a release rebuilt from two clones at different paths, a minute
-# apart, is the same byte for byte; one's MSI over the other's leaves one
-# program; signing and the static runtime are checked (about 2 minutes).
+# apart, the second under another time zone, locale and umask, is the same
+# byte for byte, and so are the packages made from its tarball inside
+# another git repository; the tarball builds with dpkg-buildpackage and
+# rpmbuild -ta, lintian and rpmlint clean; one's MSI over the other's leaves
+# one program; signing and the static runtime are checked (about 4 minutes).
 if [ "${CI:-}" = true ]; then packaging/check-release.sh; fi
 
 ctest --preset win32 -j "$jobs"
@@ -49,7 +52,12 @@ ctest --preset win32 -j "$jobs"
 build/linux/tests/real_input/real_input_test --program=build/win32/ui/Quillop.exe
 # Quillop.exe under Wine with a window manager (icewm) managing its window:
 # clicks where drawn, one task bar entry, minimise and restore, the strip
-# repainted (a Wine state folder of its own, build/win32/window_manager_wine).
+# repainted and on one line when narrow (a Wine state folder of its own,
+# build/win32/window_manager_wine); the strip's cases under openbox and xfwm4.
 build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
+for manager in openbox xfwm4; do
+  build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe --window-manager="$manager" \
+    --gtest_filter='*Strip*:*Framed*'
+done
 cmake/wine-run.sh --stop build/win32
 QUILLOP_WINE_DIR=build/win32/wine-system-colours cmake/wine-run.sh --stop

@@ -328,9 +328,17 @@ std::optional<std::string> XInputSession::CopiedText(const std::function<void()>
     const auto end = Clock::now() + timeout;
     auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
 
-    while (XGetSelectionOwner(display_, clipboard) == None) {
+    // Wine answers the selection's loss late, by emptying the Windows
+    // clipboard, and that can come after the program's copy and take it
+    // away: a copy that no owner has taken after a second is made again
+    // (copying the same selection twice copies the same text).
+    for (auto again = Clock::now() + std::chrono::seconds(1); XGetSelectionOwner(display_, clipboard) == None;) {
         if (Clock::now() >= end || givingUp())
             return std::nullopt;
+        if (Clock::now() >= again) {
+            copy();
+            again = Clock::now() + std::chrono::seconds(1);
+        }
         wait();
     }
     // An owner that has just taken the selection may refuse a first request
