@@ -1,7 +1,6 @@
 // The browser as the window system: the page's event loop, its fonts and
 // colours, and the listeners through which it calls into the layer.
 #include <emscripten.h>
-#include <emscripten/bind.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,43 +15,32 @@ WebState& Web()
     return state;
 }
 
-namespace {
-
-void Dispatch(int slot, val event)
+// The page's side of a listener (listeners.js) calls back here, with the
+// event held for the program.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillopDispatch(int slot, int eventHandle)
 {
+    val event = val::adopt(eventHandle);
     auto& listeners = Web().listeners;
     if (slot < 0 || static_cast<size_t>(slot) >= listeners.size() || !listeners[slot])
         return;
-    // A copy: the handler may add listeners or forget its own.
-    const auto handler = listeners[slot];
-    handler(event);
+    // Held here too: the handler may add listeners or forget its own.
+    const std::shared_ptr<ListenerHandler> handler = listeners[slot];
+    handler->Handle(std::move(event));
 }
-
-} // namespace
-
-// The page's side of a listener (listeners.js) calls back here.
-EMSCRIPTEN_BINDINGS(quillop_web) { emscripten::function("quillopDispatch", &Dispatch); }
 
 namespace {
-
-// Slots are never reused: a forgotten one may still have a listener on
-// the document or the window, which must find nothing there.
-int NewListener(TObject* sender, std::function<void(val event)> handler)
-{
-    auto& listeners = Web().listeners;
-    listeners.emplace_back([sender, handler = std::move(handler)](val event) {
-        CallFromWindowSystem(sender, [&] { handler(event); });
-    });
-    return static_cast<int>(listeners.size() - 1);
-}
 
 val ListenerFunction(int slot) { return val::module_property("quillopListener")(slot); }
 
 } // namespace
 
-int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler)
+// Slots are never reused: a forgotten one may still have a listener on
+// the document or the window, which must find nothing there.
+int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler)
 {
-    const int slot = NewListener(sender, std::move(handler));
+    auto& listeners = Web().listeners;
+    listeners.emplace_back(std::move(handler));
+    const int slot = static_cast<int>(listeners.size() - 1);
     target.call<void>("addEventListener", val(type), ListenerFunction(slot));
     return slot;
 }

@@ -322,13 +322,15 @@ std::string MemoText(const TMemo& memo) { return ElementOf(memo)["value"].as<std
 void SetMemoText(TMemo& memo, const std::string& text) { ElementOf(memo).set("value", val(text)); }
 
 // setRangeText keeps what the user typed and leaves the caret after the
-// inserted text; the memo then shows its end.
+// inserted text; the memo then shows its end, once the current task's
+// appends are all in (listeners.js): scrolling after each line would lay
+// the whole text out again for every line.
 void AppendMemoText(TMemo& memo, const std::string& text)
 {
     val element = ElementOf(memo);
     const int end = element["value"]["length"].as<int>();
     element.call<void>("setRangeText", val(text), val(end), val(end), val("end"));
-    element.set("scrollTop", element["scrollHeight"]);
+    val::module_property("quillopShowEnd")(element);
 }
 
 bool MemoEndsWithLineBreak(const TMemo& memo)

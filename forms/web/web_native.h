@@ -2,17 +2,14 @@
 // its controls, and the listeners that call back into the layer.
 #pragma once
 
-#include <emscripten/val.h>
-
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "forms/Forms.h"
-
-using emscripten::val;
+#include "forms/web/js_value.h"
 
 // The form is the page: its client area is a fixed box over the viewport,
 // holding the docked controls and, under them, the content that scrolls.
@@ -35,6 +32,27 @@ struct NativeControl {
     std::vector<int> listeners; // slots in WebState::listeners, freed with the element
 };
 
+// What a DOM listener calls: a handler of any type behind one virtual
+// call (a std::function for each would bring the browser half a dozen
+// functions a handler to compile at start), run guarded, as every entry
+// from the window system is.
+struct ListenerHandler {
+    explicit ListenerHandler(TObject* sender) : sender(sender) {}
+    virtual ~ListenerHandler() = default;
+    virtual void Handle(val event) = 0;
+    TObject* sender;
+};
+
+template <class Handler>
+struct HandlerOf final : ListenerHandler {
+    HandlerOf(TObject* sender, Handler handler) : ListenerHandler(sender), handler(std::move(handler)) {}
+    void Handle(val event) override
+    {
+        CallFromWindowSystem(sender, [&] { handler(std::move(event)); });
+    }
+    Handler handler;
+};
+
 // One per page.
 struct WebState {
     val window = val::global("window");
@@ -44,17 +62,23 @@ struct WebState {
     std::vector<std::pair<TColor, TRgb>> systemColors; // as read last; emptied when the scheme changes
     val darkScheme = val::null();   // the browser's media queries for its dark scheme
     val forcedColors = val::null(); // and its forced colours
-    // What each DOM listener calls, by the slot it was registered with; an
-    // empty function is a forgotten one.
-    std::vector<std::function<void(val event)>> listeners;
+    // What each DOM listener calls, by the slot it was registered with;
+    // none for a forgotten one.
+    std::vector<std::shared_ptr<ListenerHandler>> listeners;
     TForm* mainForm = nullptr;
 };
 WebState& Web();
 
+int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler);
+
 // Calls `handler` with the event each time `target` fires `type`; returns
 // the listener's slot. The handler runs guarded, as every entry from the
 // window system does.
-int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler);
+template <class Handler>
+int Listen(val target, const char* type, TObject* sender, Handler handler)
+{
+    return ListenWith(target, type, std::make_unique<HandlerOf<Handler>>(sender, std::move(handler)));
+}
 void ForgetListener(int slot);
 
 // Sets the element's attribute to `value`, or removes it when that is empty.

@@ -28,6 +28,7 @@ import zipfile
 
 import cdp
 import firefox
+import random_run
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -290,6 +291,13 @@ def repeated_presses_append_again(page):
     for n in range(1, 4):
         page.click("Button2")
         page.wait_value("Memo2", MEMO2 + ANSWERS2 * n)
+    # Once its lines are more than it shows, the memo shows its end.
+    for memo, button in (("Memo1", "Button1"), ("Memo2", "Button2")):
+        for _ in range(6):
+            page.click(button)
+        end = page.tab.evaluate(f"(() => {{ const m = document.getElementById('{memo}');"
+                                " return [m.scrollHeight - m.clientHeight, m.scrollTop]; })()")
+        expect(end[0] > 0 and abs(end[0] - end[1]) <= 1, f"{memo} scrolled to {end[1]} of {end[0]}")
 
 
 def tab_order_and_leaving_the_page(page):
@@ -693,6 +701,20 @@ def accessible_tree(page):
     expect_equal(props.get("url"), page.maker_url, "the strip's link address")
 
 
+def random_events(page):
+    """2,000 random trusted events (QUILLOP_RANDOM_SEED repeats a run),
+    every press's lines and every typed character where the model says."""
+    seed = int(os.environ.get("QUILLOP_RANDOM_SEED", "1"))
+    run = random_run.Run(page.tab, seed)
+    found = run.run(2000)
+    expect(not found, f"seed {seed}: the memos went other than the events say:\n" +
+           "\n".join(random_run.describe(d) for d in found))
+    expect(run.presses > 100, f"seed {seed}: only {run.presses} presses")
+    # What the program holds of the page is freed as it goes.
+    held = page.tab.evaluate("quillopHeld.length")
+    expect(held < 64, f"the program holds {held} JavaScript values")
+
+
 def case_name(function, options):
     """The function's name, and what sets a row apart from the others of it."""
     name = function.__name__
@@ -743,6 +765,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (zip_page_from_a_file, {"zip": True}),
     (a_page_that_cannot_start_says_so, {"own_browser": True}),
     (accessible_tree, {}),
+    (random_events, {}),
     # What a user meets in both browsers, in Firefox too.
     (start_focus_return_and_space, FIREFOX),
     (both_buttons_answer_in_their_memos, FIREFOX),

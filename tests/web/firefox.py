@@ -188,7 +188,7 @@ class Firefox:
                                                        suppress_origin=True)
             self._socket.settimeout(None)
             threading.Thread(target=self._read, daemon=True).start()
-            self.send("session.new", {"capabilities": {}})
+            self.capabilities = self.send("session.new", {"capabilities": {}})["capabilities"]
             self.send("session.subscribe", {"events": ["browsingContext.contextCreated", "log.entryAdded"]})
             self.context = self.send("browsingContext.getTree", {})["contexts"][0]["context"]
             self.set_viewport(width, height)
@@ -242,11 +242,12 @@ class Firefox:
                 self._events = [e for e in self._events if e not in found]
             return found
 
-    def evaluate(self, expression, timeout=10.0):
-        """The JSON value of a JavaScript expression in the page."""
+    def evaluate(self, expression, timeout=10.0, context=None):
+        """The JSON value of a JavaScript expression in the page (or in
+        another tab's, by its context)."""
         result = self.send("script.evaluate", {
             "expression": f"(async () => JSON.stringify(await ({expression})))()",
-            "target": {"context": self.context}, "awaitPromise": True}, timeout)
+            "target": {"context": context or self.context}, "awaitPromise": True}, timeout)
         if result.get("type") != "success":
             raise AssertionError(f"{expression!r} threw: {result.get('exceptionDetails')}")
         text = result["result"].get("value")
