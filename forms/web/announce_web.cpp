@@ -12,7 +12,7 @@
 
 val CreateLiveRegion(val parent)
 {
-    val region = Web().document.call<val>("createElement", val("div"));
+    val region = State().document.call<val>("createElement", val("div"));
     region.call<void>("setAttribute", val("role"), val("status"));
     region.call<void>("setAttribute", val("aria-live"), val("polite"));
     val style = region["style"];

@@ -9,9 +9,9 @@
 #include "forms/backend.h"
 #include "forms/web/web_native.h"
 
-WebState& Web()
+BackendState& State()
 {
-    static WebState state;
+    static BackendState state;
     return state;
 }
 
@@ -20,7 +20,7 @@ WebState& Web()
 extern "C" EMSCRIPTEN_KEEPALIVE void quillopDispatch(int slot, int eventHandle)
 {
     val event = val::adopt(eventHandle);
-    auto& listeners = Web().listeners;
+    auto& listeners = State().listeners;
     if (slot < 0 || static_cast<size_t>(slot) >= listeners.size() || !listeners[slot])
         return;
     // Held here too: the handler may add listeners or forget its own.
@@ -38,7 +38,7 @@ val ListenerFunction(int slot) { return val::module_property("quillopListener")(
 // the document or the window, which must find nothing there.
 int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler)
 {
-    auto& listeners = Web().listeners;
+    auto& listeners = State().listeners;
     listeners.emplace_back(std::move(handler));
     const int slot = static_cast<int>(listeners.size() - 1);
     target.call<void>("addEventListener", val(type), ListenerFunction(slot));
@@ -47,7 +47,7 @@ int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> ha
 
 void ForgetListener(int slot)
 {
-    auto& listeners = Web().listeners;
+    auto& listeners = State().listeners;
     if (slot >= 0 && static_cast<size_t>(slot) < listeners.size())
         listeners[slot] = nullptr;
 }
@@ -94,7 +94,7 @@ std::string CssFontAt(const TFont& font, double emPixels)
 
 val Measuring()
 {
-    WebState& web = Web();
+    BackendState& web = State();
     if (web.measuring.isNull())
         web.measuring = web.document.call<val>("createElement", val("canvas")).call<val>("getContext", val("2d"));
     return web.measuring;
@@ -166,7 +166,7 @@ namespace backend {
 
 void InitializeApplication()
 {
-    WebState& web = Web();
+    BackendState& web = State();
     if (!web.colorProbe.isNull())
         return;
     val root = web.document["documentElement"];
@@ -201,7 +201,7 @@ void ShowErrorMessage(const std::string& message)
 {
     val console = val::global("console");
     console.call<void>("error", val("Quillop: " + message));
-    Web().window.call<void>("alert", val(message));
+    State().window.call<void>("alert", val(message));
 }
 
 int StartupShowCommand() { return -1; }
@@ -216,7 +216,7 @@ int MeasureTextHeight(const TFont& font) { return MeasureCell(font, EmPixels(fon
 // dozen while it starts.
 TRgb SystemColor(TColor color)
 {
-    WebState& web = Web();
+    BackendState& web = State();
     if (web.systemColors.empty() && !web.colorProbe.isNull()) {
         std::vector<val> probes;
         for (const SystemColorName& name : kSystemColors) {

@@ -19,7 +19,7 @@ void SetOrRemove(val element, const char* attribute, const std::string& value)
 
 namespace {
 
-val CreateElement(const char* tag) { return Web().document.call<val>("createElement", val(tag)); }
+val CreateElement(const char* tag) { return State().document.call<val>("createElement", val(tag)); }
 
 val ParentFor(const TForm& form, const TControl& control)
 {
@@ -110,7 +110,7 @@ bool Matches(val query) { return !query.isNull() && query["matches"].as<bool>();
 // colour, which reads on its face. Forced colours draw their own edges.
 void ShowButtonEdge(val style, const TShownColors& shown)
 {
-    const WebState& web = Web();
+    const BackendState& web = State();
     if (Matches(web.darkScheme) && !Matches(web.forcedColors))
         style.set("border", val("1px solid " + CssColor(shown.text)));
     else
@@ -304,11 +304,11 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
         if (LeftButton(event))
             strip.MouseDown(event["detail"].as<int>() >= 2);
     }));
-    native->listeners.push_back(Listen(Web().document, "mouseup", &strip, [&strip, element](val event) {
+    native->listeners.push_back(Listen(State().document, "mouseup", &strip, [&strip, element](val event) {
         if (LeftButton(event) && strip.MousePressed())
             strip.MouseUp(element.call<bool>("contains", event["target"]));
     }));
-    native->listeners.push_back(Listen(Web().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
+    native->listeners.push_back(Listen(State().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
     native->listeners.push_back(Listen(element, "click", &strip, [&strip](val event) {
         event.call<void>("preventDefault");
         if (!FromAPointer(event))

@@ -29,7 +29,7 @@ struct NativeControl {
     TControl* control;
     val element;
     std::optional<TRect> columnPlace; // its place in the narrow form's column
-    std::vector<int> listeners; // slots in WebState::listeners, freed with the element
+    std::vector<int> listeners; // slots in BackendState::listeners, freed with the element
 };
 
 // What a DOM listener calls: a handler of any type behind one virtual
@@ -54,7 +54,7 @@ struct HandlerOf final : ListenerHandler {
 };
 
 // One per page.
-struct WebState {
+struct BackendState {
     val window = val::global("window");
     val document = val::global("document");
     val measuring = val::null(); // a canvas 2D context, for text heights
@@ -67,7 +67,7 @@ struct WebState {
     std::vector<std::shared_ptr<ListenerHandler>> listeners;
     TForm* mainForm = nullptr;
 };
-WebState& Web();
+BackendState& State();
 
 int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler);
 
