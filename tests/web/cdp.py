@@ -172,55 +172,23 @@ for _number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
     signal.signal(_number, _on_signal)
 
 
-class Browser:
-    """One headless Chromium with a fresh profile, driven over one socket.
+class MessageSocket:
+    """A browser's JSON message socket (DevTools or WebDriver BiDi): each
+    command numbered and its reply waited for, with a bound; events queued
+    for wait_event and events. intercept(message), from the reader thread,
+    takes a message the caller answers at once (True: not queued)."""
 
-    Commands go to the browser or, with a session id, to one tab (flat
-    sessions); events are queued and looked for with wait_event.
-    """
-
-    def __init__(self, width=1000, height=700, extra_args=(), start_timeout=30.0):
-        self._profile = tempfile.mkdtemp(prefix="quillop-chromium-")
-        args = [CHROMIUM, "--headless", "--disable-gpu", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--disable-default-apps", "--disable-extensions",
-                "--mute-audio", "--hide-scrollbars=false",
-                f"--user-data-dir={self._profile}", "--remote-debugging-port=0",
-                f"--window-size={width},{height}", *extra_args, "about:blank"]
-        if os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses root
-        self._log = open(os.path.join(self._profile, "chromium.log"), "wb")
-        self._process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self._log,
-                                         stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
-        _open_browsers.add(self)
-        self._socket = None
+    def __init__(self, url, timeout, intercept=lambda message: False):
+        self._socket = websocket.create_connection(url, timeout=timeout, suppress_origin=True)
+        self._socket.settimeout(None)
+        self._intercept = intercept
         self._next_id = 0
         self._replies = {}
         self._unanswered = set()
         self._events = []
-        self.stopped_requests = []
+        self._closed = False
         self._lock = threading.Condition()
-        try:
-            port_file = os.path.join(self._profile, "DevToolsActivePort")
-
-            def endpoint():
-                if self._process.poll() is not None:
-                    raise AssertionError(f"Chromium ended at start with status {self._process.returncode}")
-                try:
-                    with open(port_file) as f:
-                        lines = f.read().split("\n")
-                except FileNotFoundError:
-                    return None
-                return f"ws://127.0.0.1:{lines[0]}{lines[1]}" if len(lines) >= 2 and lines[1] else None
-
-            url = wait_until("Chromium writes its DevTools port", endpoint, start_timeout)
-            self._socket = websocket.create_connection(url, timeout=start_timeout, suppress_origin=True)
-            self._socket.settimeout(None)
-            self._reader = threading.Thread(target=self._read, daemon=True)
-            self._reader.start()
-        except BaseException:
-            self.close()
-            raise
+        threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         while True:
@@ -231,11 +199,10 @@ class Browser:
                     self._closed = True
                     self._lock.notify_all()
                 return
-            if message.get("method") == "Fetch.requestPaused":
-                self._answer_stopped_request(message["params"])
+            if self._intercept(message):
                 continue
             with self._lock:
-                if "id" in message:
+                if message.get("id") is not None:
                     if message["id"] not in self._unanswered:
                         self._replies[message["id"]] = message
                     self._unanswered.discard(message["id"])
@@ -243,52 +210,31 @@ class Browser:
                     self._events.append(message)
                 self._lock.notify_all()
 
-    _closed = False
-
-    def stop_requests(self, url_prefix):
-        """Every request for an address starting so, from any tab, is
-        answered inside the browser with an empty page and recorded in
-        stopped_requests (address, resource type): nothing goes out."""
-        self.stopped_requests = []
-        self.send("Fetch.enable", {"patterns": [{"urlPattern": url_prefix + "*"}]})
-
-    # From the reader thread, which cannot wait for its own answers: the
-    # request stays stopped until answered, and with it whatever the tab
-    # that asked is doing.
-    def _answer_stopped_request(self, params):
-        with self._lock:
-            self.stopped_requests.append((params["request"]["url"], params.get("resourceType")))
-            self._lock.notify_all()
-        self._post("Fetch.fulfillRequest", {
-            "requestId": params["requestId"], "responseCode": 200,
-            "responseHeaders": [{"name": "Content-Type", "value": "text/html"}],
-            "body": base64.b64encode(b"<!doctype html><title>stopped</title>").decode()}, answered=False)
-
-    def _post(self, method, params, session=None, answered=True):
+    def post(self, message, answered=True):
+        """Sends message with a number of its own; returns the number. A
+        message not answered has its reply dropped."""
         with self._lock:
             self._next_id += 1
             number = self._next_id
             if not answered:
                 self._unanswered.add(number)
-        message = {"id": number, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        self._socket.send(json.dumps(message))
+        self._socket.send(json.dumps({"id": number, **message}))
         return number
 
-    def send(self, method, params=None, session=None, timeout=30.0):
-        number = self._post(method, params, session)
+    def reply(self, number, what, timeout):
         deadline = time.monotonic() + timeout
         with self._lock:
             while number not in self._replies:
                 left = deadline - time.monotonic()
                 if left <= 0 or self._closed:
-                    raise Timeout(f"no answer to {method} within {timeout:g} s")
+                    raise Timeout(f"no answer to {what} within {timeout:g} s")
                 self._lock.wait(left)
-            reply = self._replies.pop(number)
-        if "error" in reply:
-            raise AssertionError(f"{method} failed: {reply['error']}")
-        return reply.get("result", {})
+            return self._replies.pop(number)
+
+    def notify(self):
+        """Wakes whoever waits, for state the intercept changed."""
+        with self._lock:
+            self._lock.notify_all()
 
     def wait_event(self, what, predicate, timeout=10.0, take=True):
         """The first queued event for which predicate(event) holds."""
@@ -313,6 +259,99 @@ class Browser:
                 self._events = [event for event in self._events if event not in found]
             return found
 
+    def close(self):
+        try:
+            self._socket.close()
+        except Exception:
+            pass
+
+
+class Browser:
+    """One headless Chromium with a fresh profile, driven over one socket.
+
+    Commands go to the browser or, with a session id, to one tab (flat
+    sessions); events are queued and looked for with wait_event.
+    """
+
+    def __init__(self, width=1000, height=700, extra_args=(), start_timeout=30.0):
+        self._profile = tempfile.mkdtemp(prefix="quillop-chromium-")
+        args = [CHROMIUM, "--headless", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--disable-default-apps", "--disable-extensions",
+                "--mute-audio", "--hide-scrollbars=false",
+                f"--user-data-dir={self._profile}", "--remote-debugging-port=0",
+                f"--window-size={width},{height}", *extra_args, "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses root
+        self._log = open(os.path.join(self._profile, "chromium.log"), "wb")
+        self._process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self._log,
+                                         stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        _open_browsers.add(self)
+        self._channel = None
+        self.stopped_requests = []
+        try:
+            port_file = os.path.join(self._profile, "DevToolsActivePort")
+
+            def endpoint():
+                if self._process.poll() is not None:
+                    raise AssertionError(f"Chromium ended at start with status {self._process.returncode}")
+                try:
+                    with open(port_file) as f:
+                        lines = f.read().split("\n")
+                except FileNotFoundError:
+                    return None
+                return f"ws://127.0.0.1:{lines[0]}{lines[1]}" if len(lines) >= 2 and lines[1] else None
+
+            url = wait_until("Chromium writes its DevTools port", endpoint, start_timeout)
+            self._channel = MessageSocket(url, start_timeout, self._intercept)
+        except BaseException:
+            self.close()
+            raise
+
+    def _intercept(self, message):
+        if message.get("method") != "Fetch.requestPaused":
+            return False
+        self._answer_stopped_request(message["params"])
+        return True
+
+    def stop_requests(self, url_prefix):
+        """Every request for an address starting so, from any tab, is
+        answered inside the browser with an empty page and recorded in
+        stopped_requests (address, resource type): nothing goes out."""
+        self.stopped_requests = []
+        self.send("Fetch.enable", {"patterns": [{"urlPattern": url_prefix + "*"}]})
+
+    # From the reader thread, which cannot wait for its own answers: the
+    # request stays stopped until answered, and with it whatever the tab
+    # that asked is doing.
+    def _answer_stopped_request(self, params):
+        self.stopped_requests.append((params["request"]["url"], params.get("resourceType")))
+        self._channel.notify()
+        self._post("Fetch.fulfillRequest", {
+            "requestId": params["requestId"], "responseCode": 200,
+            "responseHeaders": [{"name": "Content-Type", "value": "text/html"}],
+            "body": base64.b64encode(b"<!doctype html><title>stopped</title>").decode()}, answered=False)
+
+    def _post(self, method, params, session=None, answered=True):
+        message = {"method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        return self._channel.post(message, answered)
+
+    def send(self, method, params=None, session=None, timeout=30.0):
+        reply = self._channel.reply(self._post(method, params, session), method, timeout)
+        if "error" in reply:
+            raise AssertionError(f"{method} failed: {reply['error']}")
+        return reply.get("result", {})
+
+    def wait_event(self, what, predicate, timeout=10.0, take=True):
+        """The first queued event for which predicate(event) holds."""
+        return self._channel.wait_event(what, predicate, timeout, take)
+
+    def events(self, predicate, take=False):
+        """The queued events for which predicate(event) holds, now."""
+        return self._channel.events(predicate, take)
+
     def new_tab(self, context=None):
         params = {"url": "about:blank"}
         if context:
@@ -323,12 +362,9 @@ class Browser:
 
     def close(self):
         _open_browsers.discard(self)
-        if self._socket:
-            try:
-                self._socket.close()
-            except Exception:
-                pass
-            self._socket = None
+        if self._channel:
+            self._channel.close()
+            self._channel = None
         if self._process.poll() is None:
             try:
                 os.killpg(self._process.pid, signal.SIGKILL)

@@ -21,7 +21,6 @@ import tempfile
 import threading
 import time
 
-import websocket
 
 import cdp
 
@@ -147,12 +146,7 @@ class Firefox:
         self._profile = tempfile.mkdtemp(prefix="quillop-firefox-")
         self._log = open(os.path.join(self._profile, "run.log"), "wb")
         self._processes = []
-        self._socket = None
-        self._next_id = 0
-        self._replies = {}
-        self._events = []
-        self._closed = False
-        self._lock = threading.Condition()
+        self._channel = None
         self.proxy = TrapProxy()
         cdp._open_browsers.add(self)
         try:
@@ -184,10 +178,7 @@ class Firefox:
                     return None
 
             number = cdp.wait_until("Firefox writes its WebDriver BiDi port", port, start_timeout, 0.05)
-            self._socket = websocket.create_connection(f"ws://127.0.0.1:{number}/session", timeout=start_timeout,
-                                                       suppress_origin=True)
-            self._socket.settimeout(None)
-            threading.Thread(target=self._read, daemon=True).start()
+            self._channel = cdp.MessageSocket(f"ws://127.0.0.1:{number}/session", start_timeout)
             self.capabilities = self.send("session.new", {"capabilities": {}})["capabilities"]
             self.send("session.subscribe", {"events": ["browsingContext.contextCreated", "log.entryAdded"]})
             self.context = self.send("browsingContext.getTree", {})["contexts"][0]["context"]
@@ -202,45 +193,14 @@ class Firefox:
 
     # BiDi ------------------------------------------------------------------
 
-    def _read(self):
-        while True:
-            try:
-                message = json.loads(self._socket.recv())
-            except Exception:
-                with self._lock:
-                    self._closed = True
-                    self._lock.notify_all()
-                return
-            with self._lock:
-                if message.get("type") == "event":
-                    self._events.append(message)
-                elif "id" in message:
-                    self._replies[message["id"]] = message
-                self._lock.notify_all()
-
     def send(self, method, params=None, timeout=30.0):
-        with self._lock:
-            self._next_id += 1
-            number = self._next_id
-        self._socket.send(json.dumps({"id": number, "method": method, "params": params or {}}))
-        deadline = time.monotonic() + timeout
-        with self._lock:
-            while number not in self._replies:
-                left = deadline - time.monotonic()
-                if left <= 0 or self._closed:
-                    raise cdp.Timeout(f"no answer to {method} within {timeout:g} s")
-                self._lock.wait(left)
-            reply = self._replies.pop(number)
+        reply = self._channel.reply(self._channel.post({"method": method, "params": params or {}}), method, timeout)
         if reply.get("type") == "error":
             raise AssertionError(f"{method} failed: {reply.get('error')}: {reply.get('message')}")
         return reply.get("result", {})
 
     def events(self, method, take=False):
-        with self._lock:
-            found = [e for e in self._events if e.get("method") == method]
-            if take:
-                self._events = [e for e in self._events if e not in found]
-            return found
+        return self._channel.events(lambda event: event.get("method") == method, take)
 
     def evaluate(self, expression, timeout=10.0, context=None):
         """The JSON value of a JavaScript expression in the page (or in
@@ -333,12 +293,9 @@ class Firefox:
 
     def close(self):
         cdp._open_browsers.discard(self)
-        if self._socket:
-            try:
-                self._socket.close()
-            except Exception:
-                pass
-            self._socket = None
+        if self._channel:
+            self._channel.close()
+            self._channel = None
         for process in reversed(self._processes):
             if process.poll() is None:
                 try:
