@@ -10,6 +10,7 @@
 #include "forms/layout_reader.h"
 #include "forms/memo_text.h"
 #include "forms/scaling.h"
+#include "forms/stable_order.h"
 #include "forms/window_limits.h"
 
 TStartState StartStateFor(int showCommand)
@@ -212,18 +213,14 @@ std::vector<TControl*> TForm::TabOrderList() const
     for (TControl* control : controls_)
         if (control->TabStop())
             list.push_back(control);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    SortStably(list, [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
     return list;
 }
 
 std::vector<TControl*> TForm::VisualOrderList() const
 {
     std::vector<TControl*> list = controls_;
-    std::stable_sort(list.begin(), list.end(), [](const TControl* a, const TControl* b) {
-        const TRect &ra = a->BoundsRect(), &rb = b->BoundsRect();
-        return ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left;
-    });
+    SortStably(list, [](const TControl* a, const TControl* b) { return ReadBefore(a->BoundsRect(), b->BoundsRect()); });
     return list;
 }
 

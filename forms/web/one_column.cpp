@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
+#include "forms/stable_order.h"
+
 std::vector<TRect> StackInOneColumn(const std::vector<ColumnItem>& items, int width)
 {
-    // In order of place, each after those it ties with: an insertion sort,
-    // for a handful of controls with a tenth of the code a library sort
-    // brings into the WebAssembly.
-    const auto before = [&items](size_t a, size_t b) {
-        const TRect &x = items[a].bounds, &y = items[b].bounds;
-        return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
-    };
     std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        size_t j = i;
-        for (; j > 0 && before(i, order[j - 1]); --j)
-            order[j] = order[j - 1];
-        order[j] = i;
-    }
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = i;
+    SortStably(order, [&items](size_t a, size_t b) { return ReadBefore(items[a].bounds, items[b].bounds); });
     const int inside = std::max(width - 2 * kColumnSpacing, kSmallestTarget);
     std::vector<TRect> places(items.size());
     int top = kColumnSpacing;
