@@ -17,6 +17,14 @@
 #                            SECONDS says "timed out after SECONDS s: WHAT" on
 #                            stderr and returns 1
 #
+# A step in the background, with a bound and a log:
+#   start_bounded SECONDS LOG COMMAND...
+#                            starts COMMAND with its output in LOG, in a process
+#                            group of its own (timeout's), and sets BOUNDED_PID.
+#                            After SECONDS the group is ended and the status is
+#                            124; it also ends with the script, even with one
+#                            killed outright, and at the end.
+#
 # An X server of the script's own:
 #   start_xvfb [XVFB_OPTION...]
 #                            an Xvfb on a free display (picked at random,
@@ -119,6 +127,15 @@ wait_until() {
     fi
     sleep 0.05
   done
+}
+
+start_bounded() {
+  local seconds=$1 log=$2
+  shift 2
+  # timeout passes a signal it gets on to its whole group.
+  setpriv --pdeathsig TERM -- timeout --kill-after=10 "$seconds" "$@" >"$log" 2>&1 </dev/null &
+  BOUNDED_PID=$!
+  kill_at_exit "$BOUNDED_PID"
 }
 
 _lib_display_number_written() { grep -q $'^[0-9]\+$' "$1" 2>/dev/null; }

@@ -7,7 +7,9 @@
 #   quillop-web-VERSION.zip         the browser build's static site
 #   SHA256SUMS                      every file above
 # and checks the packages as tools/package.sh does.
-#   tools/release.sh [OUT]
+#   tools/release.sh [--install] [OUT]
+#   --install  also installs, starts and removes the .deb and the MSI here
+#              (tools/package.sh --install)
 # The tree must be clean (nothing changed, nothing untracked): a release is
 # one commit. Every file is made the same, byte for byte, by any checkout of
 # that commit at any path: times come from SOURCE_DATE_EPOCH, the commit's
@@ -16,6 +18,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+package_options=()
+if [ "${1:-}" = --install ]; then package_options+=(--install); shift; fi
 out=$(realpath -m "${1:-dist}")
 
 changes=$(git status --porcelain --untracked-files=all)
@@ -39,7 +43,7 @@ echo "== sources"
 git archive --format=tar --prefix="quillop-$version/" "$commit" | gzip -9n >"$source_tarball"
 
 echo "== packages"
-tools/package.sh --out "$out" build/release-linux build/release-win32
+tools/package.sh "${package_options[@]}" --out "$out" build/release-linux build/release-win32
 
 echo "== the browser build"
 tools/setup.sh web
