@@ -328,9 +328,19 @@ std::optional<std::string> XInputSession::CopiedText(const std::function<void()>
     const auto end = Clock::now() + timeout;
     auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
 
+    // Wine's clipboard thread answers the drop by emptying the Windows
+    // clipboard, and once it has, it ignores the next copy's notice: when
+    // it does so only after the program's copy, nobody takes the selection.
+    // A copy made again once it has settled is announced.
+    constexpr auto kCopyAgainAfter = std::chrono::seconds(3);
+    auto copied = Clock::now();
     while (XGetSelectionOwner(display_, clipboard) == None) {
         if (Clock::now() >= end || givingUp())
             return std::nullopt;
+        if (Clock::now() - copied >= kCopyAgainAfter) {
+            copy();
+            copied = Clock::now();
+        }
         wait();
     }
     // An owner that has just taken the selection may refuse a first request

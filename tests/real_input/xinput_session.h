@@ -90,8 +90,9 @@ public:
     bool Ping(Window window, std::chrono::milliseconds timeout);
 
     // Gives up the CLIPBOARD selection so that the next owner is known to be
-    // new, runs `copy` (which should make the program copy), waits until some
-    // client owns CLIPBOARD again and reads it as UTF8_STRING. nullopt when
+    // new, runs `copy` (which should make the program copy; again every 3 s
+    // while nobody owns CLIPBOARD), waits until some client owns CLIPBOARD
+    // again and reads it as UTF8_STRING. nullopt when
     // nobody took the selection or the conversion failed within `timeout`,
     // or as soon as `givingUp` says so.
     std::optional<std::string> CopiedText(const std::function<void()>& copy, std::chrono::milliseconds timeout,
