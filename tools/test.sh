@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test suite.
+# Sets up, builds and runs every test suite (docs/testing.md: what it runs,
+# and how long it takes).
 # Each preset is built once, one after another with every core, and each
 # suite starts as soon as what it runs is built, beside the next builds and
 # the other suites: every test owns its X server, session bus and Wine
-# session. A suite's output goes to build/test-logs/SUITE.log and is printed
-# once the suite has ended; the first suite that fails stops the run, its
-# log printed last.
+# session. The packages or the release, which build their own, start first.
+# A suite's output goes to build/test-logs/SUITE.log and is printed once the
+# suite has ended; the first suite that fails stops the run, its log printed
+# last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/lib.sh
 
-tools/setup.sh native web windows
+tools/setup.sh native web windows package
 jobs=$(nproc)
 logs=build/test-logs
 rm -rf "$logs"
@@ -24,27 +26,42 @@ suite() {
   local name=$1
   shift
   start_bounded 1800 "$logs/$name.log" "$@"
-  suite_name[$BOUNDED_PID]=$name suite_start[$BOUNDED_PID]=$SECONDS
+  suite_name[$BOUNDED_PID]=$name suite_start[$BOUNDED_PID]=$EPOCHSECONDS
   echo "== $name started: $*"
 }
 # Prints the log of every suite that has ended; stops at one that failed.
 report_ended_suites() {
-  local pid name status
+  local pid name status took
   for pid in "${!suite_name[@]}"; do
     process_ended "$pid" || continue
     name=${suite_name[$pid]} status=0
     wait "$pid" || status=$?
+    # Until its last output.
+    took=$(($(stat -c %Y "$logs/$name.log") - suite_start[$pid]))
     echo "== $name: its log ($logs/$name.log)"
     cat "$logs/$name.log"
     if [ "$status" != 0 ]; then
       [ "$status" = 124 ] && echo "tools/test.sh: $name did not end within 30 minutes" >&2
-      echo "tools/test.sh: FAILED: $name (status $status after $((SECONDS - suite_start[$pid])) s); its log is above and in $logs/$name.log" >&2
+      echo "tools/test.sh: FAILED: $name (status $status after $took s); its log is above and in $logs/$name.log" >&2
       exit 1
     fi
-    echo "== $name passed in $((SECONDS - suite_start[$pid])) s"
+    echo "== $name passed in $took s"
     unset "suite_name[$pid]"
   done
 }
+
+# The packages, each from a build of its own, checked by lintian, rpmlint,
+# desktop-file-validate and appstreamcli. Under CI, instead, a release
+# rebuilt from two clones at different paths, a minute apart, is the same
+# byte for byte; the first release's .deb and MSI (under Wine) are
+# installed, the installed program started, and removed again; one's MSI
+# over the other's leaves one program; signing and the static runtime are
+# checked.
+if [ "${CI:-}" = true ]; then
+  suite release packaging/check-release.sh
+else
+  suite packages tools/package.sh
+fi
 
 build linux
 # The native suite: the window driven on Qt's offscreen platform, the real
@@ -70,19 +87,6 @@ suite windows-random-use "$real_input" --program=build/win32/ui/Quillop.exe '--g
 # clicks where drawn, one task bar entry, minimise and restore, the strip
 # repainted (a Wine state folder of its own, build/win32/window_manager_wine).
 suite windows-window-manager build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
-
-# The packages, each from a build of its own, checked by lintian, rpmlint,
-# desktop-file-validate and appstreamcli. Under CI, instead, a release
-# rebuilt from two clones at different paths, a minute apart, is the same
-# byte for byte; the first release's .deb and MSI (under Wine) are
-# installed, the installed program started, and removed again; one's MSI
-# over the other's leaves one program; signing and the static runtime are
-# checked.
-if [ "${CI:-}" = true ]; then
-  suite release packaging/check-release.sh
-else
-  suite packages tools/package.sh
-fi
 report_ended_suites
 
 # The same native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
