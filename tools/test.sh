@@ -89,6 +89,12 @@ suite windows-random-use "$real_input" --program=build/win32/ui/Quillop.exe '--g
 suite windows-window-manager build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
 report_ended_suites
 
+# The layout reader under libFuzzer, for a bounded time: with the window's
+# widgets, and the parser and property reader alone.
+build fuzz
+suite fuzz fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-30}"   # seconds for each of its two fuzzers
+report_ended_suites
+
 # The same native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 build asan
 suite asan ctest --preset asan -j "$jobs"
@@ -99,11 +105,6 @@ report_ended_suites
 build web
 suite browser ctest --preset web -j "$jobs"
 report_ended_suites
-
-# The layout reader under libFuzzer, for a bounded time: with the window's
-# widgets, and the parser and property reader alone.
-build fuzz
-suite fuzz fuzz/run.sh "${QUILLOP_FUZZ_SECONDS:-30}"   # seconds for each of its two fuzzers
 
 while [ ${#suite_name[@]} -gt 0 ]; do
   report_ended_suites
