@@ -34,6 +34,7 @@ step() {
   start_bounded "$seconds" "$log" "$@"
   local status=0
   wait "$BOUNDED_PID" || status=$?
+  forget_process "$BOUNDED_PID"
   [ "$status" = 0 ] && return 0
   tail -n 30 "$log" >&2
   [ "$status" = 124 ] && fail "$1 did not end within $seconds s (log $log)"

@@ -20,24 +20,26 @@ mkdir -p "$logs"
 
 build() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
 
-declare -A suite_name=() suite_start=()
+declare -A suite_pid=() suite_start=()
 # suite NAME COMMAND...: runs COMMAND in the background, bounded to 30 minutes.
 suite() {
   local name=$1
   shift
   start_bounded 1800 "$logs/$name.log" "$@"
-  suite_name[$BOUNDED_PID]=$name suite_start[$BOUNDED_PID]=$EPOCHSECONDS
+  suite_pid[$name]=$BOUNDED_PID suite_start[$name]=$EPOCHSECONDS
   echo "== $name started: $*"
 }
 # Prints the log of every suite that has ended; stops at one that failed.
+# A suite has ended once it has written its status (a process's number is
+# soon another's on a busy machine).
 report_ended_suites() {
-  local pid name status took
-  for pid in "${!suite_name[@]}"; do
-    process_ended "$pid" || continue
-    name=${suite_name[$pid]} status=0
-    wait "$pid" || status=$?
-    # Until its last output.
-    took=$(($(stat -c %Y "$logs/$name.log") - suite_start[$pid]))
+  local name status took
+  for name in "${!suite_pid[@]}"; do
+    [ -e "$logs/$name.log.status" ] || continue
+    status=$(cat "$logs/$name.log.status")
+    took=$(($(stat -c %Y "$logs/$name.log.status") - suite_start[$name]))
+    forget_process "${suite_pid[$name]}"
+    unset "suite_pid[$name]"
     echo "== $name: its log ($logs/$name.log)"
     cat "$logs/$name.log"
     if [ "$status" != 0 ]; then
@@ -46,7 +48,6 @@ report_ended_suites() {
       exit 1
     fi
     echo "== $name passed in $took s"
-    unset "suite_name[$pid]"
   done
 }
 
@@ -106,7 +107,7 @@ build web
 suite browser ctest --preset web -j "$jobs"
 report_ended_suites
 
-while [ ${#suite_name[@]} -gt 0 ]; do
+while [ ${#suite_pid[@]} -gt 0 ]; do
   report_ended_suites
   sleep 1
 done
