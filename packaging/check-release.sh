@@ -111,6 +111,8 @@ done
 for dist in "$first/dist" "$second/dist"; do
   sums=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1) || fail "SHA256SUMS does not verify in $dist: $sums"
 done
+installed=$(grep -c '^removed: \|^uninstalled: ' "$work/first.log" || true)
+[ "$installed" = 2 ] || fail "the first release did not install and remove both its .deb and its MSI (log $work/first.log)"
 skipped=$(grep -c '^signing: skipped' "$work/first.log" || true)
 [ "$skipped" = 1 ] || fail "a release without a certificate said 'signing: skipped' $skipped times, not once"
 if grep -q '^quillop-web-' <<<"$names_first"; then
