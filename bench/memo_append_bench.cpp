@@ -37,8 +37,26 @@ void BM_ClickAtLines(benchmark::State& state)
     delete form;
 }
 
+// Reading every line of a memo, as a loop over Lines does: once split, each
+// Count and Get is a look-up, so the loop grows with the lines, not their square.
+void BM_ReadEveryLine(benchmark::State& state)
+{
+    auto* form = new TForm1(Application);
+    form->Memo1->SetText(TextOfLines(state.range(0)));
+    for (auto _ : state) {
+        form->Memo1->SetText(form->Memo1->Text()); // as after an edit: split again
+        size_t characters = 0;
+        for (int i = 0; i < form->Memo1->Lines.Count(); ++i)
+            characters += form->Memo1->Lines[i].size();
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetComplexityN(state.range(0));
+    delete form;
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadEveryLine)->Name("ReadEveryLineOfMemo1")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ClickAtLines)->Name("Button1ClickWithMemo1Lines")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -14,8 +14,8 @@
 TStartState StartStateFor(int showCommand)
 {
     switch (showCommand) {
-    case 3: return TStartState::Maximized;
-    case 7: return TStartState::ApplicationMinimized;
+    case kShowMaximized: return TStartState::Maximized;
+    case kShowMinimizedNoActivate: return TStartState::ApplicationMinimized;
     default: return TStartState::Normal;
     }
 }
@@ -131,7 +131,7 @@ void TForm::ScaleToScreen()
     const int screenPpi = backend::ScreenPixelsPerInch();
     if (screenPpi != pixelsPerInch_) {
         TFont font = Font();
-        font.Height = MulDiv(font.Height, screenPpi, pixelsPerInch_);
+        font.Height = ScaleValue(font.Height, screenPpi, pixelsPerInch_);
         SetFont(font);
         CheckScaledLayout(pixelsPerInchLine_); // before measuring a font of any size
     }
@@ -149,7 +149,7 @@ void TForm::ScaleToScreen()
         control->SetBounds(r.Left, r.Top, r.Width, r.Height);
         if (!control->ParentFont()) {
             TFont font = control->Font();
-            font.Height = MulDiv(font.Height, textHeight, textHeight_);
+            font.Height = ScaleValue(font.Height, textHeight, textHeight_);
             control->SetFont(font);
         }
     }
@@ -280,9 +280,20 @@ void TForm::CreateNativeWindow()
     backend::FinishFormWindow(*this);
 }
 
-// The form's font reaches the screen through its controls (InheritFont);
-// the form's window takes it once, as it is created.
-void TForm::FontChanged() {}
+// The form's font reaches the screen through its controls, those that take
+// their parent's (ParentFont); the form's window takes it once, as it is
+// created, and draws no text of its own.
+void TForm::FontChanged()
+{
+    for (TControl* control : controls_)
+        control->InheritFont(Font());
+}
+
+void TForm::BoundsChanged()
+{
+    if (nativeForm_)
+        backend::SetFormBounds(*this);
+}
 
 void TForm::ColorsChanged()
 {
@@ -355,8 +366,6 @@ void TApplication::Run()
     mainForm_ = nullptr;
     backend::FinalizeApplication();
 }
-
-void TApplication::ProcessMessages() { backend::ProcessMessages(); }
 
 void TApplication::ShowException(const std::exception& error) { backend::ShowErrorMessage(error.what()); }
 

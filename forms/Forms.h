@@ -15,8 +15,10 @@ enum TPosition { poDesigned, poDefault, poScreenCenter };
 
 // How the main window starts, from the show command the program was given.
 enum class TStartState { Normal, Maximized, ApplicationMinimized };
-// 3 (maximised) and 7 (minimised, not activated) are honoured; every other
-// value, and none at all, shows the window normally.
+// The launcher's show commands (Windows' SW_ values) that choose how the
+// main window starts; every other value, and none at all, shows it normally.
+constexpr int kShowMaximized = 3;            // SW_SHOWMAXIMIZED
+constexpr int kShowMinimizedNoActivate = 7;  // SW_SHOWMINNOACTIVE: the application starts minimised
 TStartState StartStateFor(int showCommand);
 
 struct NativeForm;
@@ -74,6 +76,7 @@ public:
 protected:
     bool HasCaption() const override { return true; }
     bool HasColor() const override { return true; }
+    void BoundsChanged() override;
     void FontChanged() override;
     void ColorsChanged() override;
     void CaptionChanged() override;
@@ -166,11 +169,11 @@ public:
     TForm* MainForm() const { return mainForm_; }
     // Shows the main form as the start-up show command says, runs the
     // message loop until the main form is closed, then releases the forms
-    // and the window system (a back end may end the process there instead,
-    // where nothing but the time it takes would tell the two apart).
+    // and the window system. A back end may end the process there instead,
+    // where nothing but the time it takes would tell the two apart, or never
+    // return (the browser's loop outlives main): nothing the program needs
+    // may follow it.
     void Run();
-    // Handles the events waiting now and returns.
-    void ProcessMessages();
     // Releases the forms, last created first, while the window system is
     // still up; Run does it when the message loop ends.
     void DestroyForms() { DestroyComponents(); }

@@ -9,11 +9,20 @@
 
 void TButton::CreateNative(TForm& form) { native_.reset(backend::CreateButton(*this, form)); }
 
-int TMemoLines::Count() const { return static_cast<int>(SplitLines(memo_.Text()).size()); }
+const std::vector<std::string>& TMemoLines::Split() const
+{
+    if (!split_) {
+        lines_ = SplitLines(memo_.Text());
+        split_ = true;
+    }
+    return lines_;
+}
+
+int TMemoLines::Count() const { return static_cast<int>(Split().size()); }
 
 std::string TMemoLines::Get(int index) const
 {
-    const auto lines = SplitLines(memo_.Text());
+    const auto& lines = Split();
     if (index < 0 || index >= static_cast<int>(lines.size()))
         throw std::out_of_range("memo line " + std::to_string(index) + " out of range 0.." +
                                 std::to_string(static_cast<int>(lines.size()) - 1));
@@ -22,7 +31,16 @@ std::string TMemoLines::Get(int index) const
 
 void TMemoLines::Add(const std::string& line)
 {
+    // The back end may report the append as a change (TextChanged): the
+    // lines known before it, and this one, are still the whole text.
+    const bool known = split_;
     memo_.AppendText(LineToAppend(memo_.EndsWithLineBreak(), line));
+    if (known && line.find('\n') == std::string::npos) {
+        lines_.push_back(line);
+        split_ = true;
+    } else {
+        split_ = false;
+    }
 }
 
 void TMemo::CreateNative(TForm& form)
@@ -35,18 +53,20 @@ std::string TMemo::Text() const { return native_ ? backend::MemoText(*this) : pe
 
 void TMemo::SetText(const std::string& text)
 {
+    TextChanged();
     if (native_)
         backend::SetMemoText(*this, text);
     else
         pendingText_ = text;
 }
 
-int TMemo::SelStart() const { return native_ ? backend::MemoSelStart(*this) : static_cast<int>(pendingText_.size()); }
+int TMemo::SelStart() const { return native_ ? backend::MemoSelStart(*this) : Utf16Units(pendingText_); }
 
 int TMemo::SelLength() const { return native_ ? backend::MemoSelLength(*this) : 0; }
 
 void TMemo::AppendText(const std::string& text)
 {
+    TextChanged();
     if (native_)
         backend::AppendMemoText(*this, text);
     else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "forms/Controls.h"
 
@@ -23,6 +24,8 @@ class TMemo;
 
 // A memo's lines, over its edit control: the text is the lines each
 // followed by a line break (a final line without one counts as a line too).
+// The text is split once after each change, not at every Count and Get, so
+// a loop over the lines reads the text once.
 class TMemoLines : public TStrings {
 public:
     explicit TMemoLines(TMemo& memo) : memo_(memo) {}
@@ -33,7 +36,12 @@ public:
     void Add(const std::string& line) override;
 
 private:
+    friend class TMemo;
+    const std::vector<std::string>& Split() const;
+
     TMemo& memo_;
+    mutable std::vector<std::string> lines_;
+    mutable bool split_ = false; // lines_ holds the text as it is
 };
 
 class TMemo : public TControl {
@@ -47,9 +55,12 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
     // The caret (start of the selection) and the selection's length, in
-    // characters from the start of the text.
+    // UTF-16 code units from the start of the text (backend.h).
     int SelStart() const;
     int SelLength() const;
+    // What the back end calls whenever the text changed in the edit
+    // control (the user typed, pasted, cut or undid).
+    void TextChanged() { Lines.split_ = false; }
 
     TScrollStyle ScrollBars() const { return scrollBars_; }
 
@@ -59,8 +70,8 @@ public:
 
 private:
     friend class TMemoLines;
-    // Inserts `text` at the end, replacing any selection with the caret
-    // placed after it; what TMemoLines::Add builds on.
+    // Inserts `text` at the end and puts the caret after it: a selection
+    // the user had is dropped (its text stays); what TMemoLines::Add builds on.
     void AppendText(const std::string& text);
     // Whether the text is empty or ends with a line break, cheaply.
     bool EndsWithLineBreak() const;

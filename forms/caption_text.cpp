@@ -1,6 +1,6 @@
 #include "forms/caption_text.h"
 
-ShownCaption ShowCaption(const std::string& caption)
+ShownCaption ShownCaptionOf(const std::string& caption)
 {
     ShownCaption shown;
     for (size_t i = 0; i < caption.size(); ++i) {

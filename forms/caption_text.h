@@ -10,7 +10,7 @@ struct ShownCaption {
     std::vector<size_t> underlined;  // byte offsets into text of the underlined characters
 };
 
-ShownCaption ShowCaption(const std::string& caption);
+ShownCaption ShownCaptionOf(const std::string& caption);
 
 // The shown text in runs for a back end to draw: each underlined character,
 // all of its UTF-8 bytes, a run of its own, the text between in plain runs.

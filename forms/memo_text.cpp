@@ -30,3 +30,14 @@ std::string LineToAppend(bool textEndsWithLineBreak, const std::string& line)
 {
     return (textEndsWithLineBreak ? "" : "\n") + line + "\n";
 }
+
+int Utf16Units(const std::string& utf8)
+{
+    int units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1; // a four-byte sequence is a surrogate pair
+    }
+    return units;
+}

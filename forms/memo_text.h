@@ -12,3 +12,6 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // What to insert at the end of the text so that `line` stands on a line of
 // its own after the current last line, with the text again ending in a break.
 std::string LineToAppend(bool textEndsWithLineBreak, const std::string& line);
+// How far `utf8` reaches in the unit memo offsets count: UTF-16 code units
+// (a character outside the Basic Multilingual Plane counts two).
+int Utf16Units(const std::string& utf8);

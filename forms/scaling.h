@@ -6,7 +6,7 @@
 // number * numerator / denominator, rounded to the nearest integer with
 // halves away from zero; throws std::overflow_error when the result does
 // not fit an int.
-int MulDiv(int number, int numerator, int denominator);
+int ScaleValue(int number, int numerator, int denominator);
 
 // Scales a control's rectangle by m/d: left and top directly, width and
 // height through the right and bottom edges, so neighbours stay flush.

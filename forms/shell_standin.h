@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "forms/ShellAPI.h"
 #include "forms/web_address.h"
@@ -13,15 +12,7 @@ enum ShellResultCode : intptr_t {
     kShellFileNotFound = 2,   // nothing to open it with
     kShellAccessDenied = 5,   // refused: not something we open
     kShellNoAssociation = 31, // what opens it could not be started
-    kShellSuccess = 42,
+    kShellOpened = 33,        // the least result that says success
 };
 
 inline HINSTANCE ShellResult(ShellResultCode code) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(code)); }
-
-// Operation "open" (or none) on an http or https address, with no
-// parameters: everything else is refused.
-inline bool IsWebOpenRequest(const char* operation, const char* file, const char* parameters)
-{
-    return (!operation || std::strcmp(operation, "open") == 0) && file && IsWebAddress(file) &&
-           !(parameters && *parameters);
-}

@@ -1,6 +1,7 @@
 #include "forms/web_address.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -32,4 +33,10 @@ bool IsWebAddress(const std::string& text)
             return false;
     }
     return true;
+}
+
+bool IsWebOpenRequest(const char* operation, const char* file, const char* parameters)
+{
+    return (!operation || std::strcmp(operation, "open") == 0) && file && IsWebAddress(file) &&
+           !(parameters && *parameters);
 }

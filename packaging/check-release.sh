@@ -116,10 +116,15 @@ installed=$(grep -c '^removed: \|^uninstalled: ' "$work/first.log" || true)
 skipped=$(grep -c '^signing: skipped' "$work/first.log" || true)
 [ "$skipped" = 1 ] || fail "a release without a certificate said 'signing: skipped' $skipped times, not once"
 if grep -q '^quillop-web-' <<<"$names_first"; then
+  # One folder of its own, with the page, what serving it and opening it
+  # from a file need, and what it says about itself.
   site=$(unzip -Z1 "$first"/dist/quillop-web-*.zip)
-  for page in index.html quillop.js quillop.wasm; do
-    grep -qx "$page" <<<"$site" || fail "the web zip holds no $page: $(tr '\n' ' ' <<<"$site")"
+  top=quillop-web-$(sed -n 's/^project(Quillop VERSION \([0-9.]*\).*/\1/p' "$first/CMakeLists.txt")/
+  for page in index.html quillop.js quillop.wasm quillop.wasm.js quillop.js.gz quillop.wasm.gz README.txt LICENSE.txt; do
+    grep -qx "$top$page" <<<"$site" || fail "the web zip holds no $top$page: $(tr '\n' ' ' <<<"$site")"
   done
+  outside=$(grep -v "^$top" <<<"$site" || true)
+  [ -z "$outside" ] || fail "the web zip holds files outside $top: $(tr '\n' ' ' <<<"$outside")"
 fi
 echo "check-release: $(wc -w <<<"$names_first") files, identical: $(tr '\n' ' ' <<<"$names_first")"
 

@@ -9,6 +9,7 @@
 #include "forms/Forms.h"
 #include "forms/StdCtrls.h"
 #include "forms/backend.h"
+#include "forms/caption_text.h"
 #include "forms/layout_parser.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -116,7 +117,42 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenAccessibleText, testing::ValuesIn(kBadText
 
 using MainWindowTexts = MainWindowFixture;
 
-// What a screen reader says of each control of the real window.
+// What a screen reader learns of each control of the real window, asked
+// through the back end's accessibility interface.
+TEST_F(MainWindowTexts, ScreenReadersLearnEachControlsNameDescriptionAndRole)
+{
+    const struct {
+        TControl* control;
+        std::string name;
+        const char* described; // a part of the description
+        bool link;
+    } cases[] = {
+        {form->Memo3, "Introduction", "two puzzles", false},
+        {form->Memo1, "First puzzle", "Button1 adds", false},
+        {form->Memo2, "Second puzzle", "Button2 adds", false},
+        {form->Button1, "Button1", "first puzzle", false}, // a button is named by its caption
+        {form->Button2, "Button2", "second puzzle", false},
+        {form->StaticText1, "Open the maker's web page", kMakerUrl, true},
+    };
+    for (const auto& c : cases) {
+        const driver::AccessibleTexts seen = driver::Accessible(*c.control);
+        EXPECT_EQ(seen.name, c.name) << c.control->Name;
+        EXPECT_NE(seen.description.find(c.described), std::string::npos) << c.control->Name << ": " << seen.description;
+        EXPECT_EQ(seen.link, c.link) << c.control->Name;
+    }
+}
+
+// Texts set after the window is made reach the accessibility interface.
+TEST_F(MainWindowTexts, ATextChangedLaterReachesScreenReaders)
+{
+    form->Memo1->SetAccessibleName("Puzzle one");
+    form->Button2->SetAccessibleDescription("Adds the answers");
+    driver::Flush();
+    EXPECT_EQ(driver::Accessible(*form->Memo1).name, "Puzzle one");
+    EXPECT_EQ(driver::Accessible(*form->Button2).description, "Adds the answers");
+}
+
+// What the layout says (the strings themselves).
 TEST_F(MainWindowTexts, EachMemoIsNamedAndEachButtonSaysWhatItDoes)
 {
     EXPECT_EQ(form->Memo3->AccessibleName(), "Introduction");
@@ -148,6 +184,41 @@ TEST_F(MainWindowTexts, OnTheDefaultDesktopTheLayoutsColoursStand)
     }
     EXPECT_EQ(form->StaticText1->ShownColors().text, (TRgb{0, 0, 255}));
     EXPECT_EQ(form->Memo3->ShownColors().background, (TRgb{255, 255, 221}));
+}
+
+// The memos and the strip are drawn in those colours: read from their
+// windows, at start and after a change.
+TEST_F(MainWindowTexts, EachWindowIsDrawnInItsControlsColours)
+{
+    const std::vector<TControl*> drawn = {form->Memo1, form->Memo2, form->Memo3, form->StaticText1};
+    for (TControl* control : drawn) {
+        const TShownColors seen = driver::NativeColors(*control), shown = control->ShownColors();
+        EXPECT_EQ(seen.text, shown.text) << control->Name;
+        EXPECT_EQ(seen.background, shown.background) << control->Name;
+    }
+    form->Memo1->SetColor(14548991); // the introduction's pale yellow
+    TFont font = form->StaticText1->Font();
+    font.Color = 0x000080; // maroon, which reads on the button face
+    form->StaticText1->SetFont(font);
+    driver::Flush();
+    EXPECT_EQ(driver::NativeColors(*form->Memo1).background, (TRgb{255, 255, 221}));
+    EXPECT_EQ(driver::NativeColors(*form->StaticText1).text, (TRgb{128, 0, 0}));
+}
+
+// Each window shows its control's caption, and one set later; the form's
+// window its title.
+TEST_F(MainWindowTexts, EachWindowShowsItsControlsCaption)
+{
+    EXPECT_EQ(driver::NativeCaption(*form->Button1), "Button1");
+    EXPECT_EQ(driver::NativeCaption(*form->Button2), "Button2");
+    EXPECT_EQ(driver::NativeCaption(*form->StaticText1), ShownCaptionOf(form->StaticText1->Caption()).text);
+    form->Button1->SetCaption("&Solve");
+    form->StaticText1->SetCaption("By &us");
+    form->SetCaption("Another title");
+    driver::Flush();
+    EXPECT_EQ(driver::NativeCaption(*form->Button1), "Solve");
+    EXPECT_EQ(driver::NativeCaption(*form->StaticText1), "By us");
+    EXPECT_EQ(driver::WindowTitle(*form), "Another title");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
+TEST(ShownCaptionOf, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
 {
     const struct {
         const char* caption;
@@ -32,7 +32,7 @@ TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
         {"", "", {}},
     };
     for (const auto& c : cases) {
-        const ShownCaption shown = ShowCaption(c.caption);
+        const ShownCaption shown = ShownCaptionOf(c.caption);
         EXPECT_EQ(shown.text, c.text) << c.caption;
         EXPECT_EQ(shown.underlined, c.underlined) << c.caption;
     }
@@ -40,14 +40,14 @@ TEST(ShowCaption, AnAmpersandUnderlinesTheNextCharacterAndIsNotShown)
 
 // What a back end draws: an underlined character whole, however many bytes
 // it takes, and nothing empty between.
-TEST(ShowCaption, RunsKeepEachUnderlinedCharacterWhole)
+TEST(ShownCaptionOf, RunsKeepEachUnderlinedCharacterWhole)
 {
     using Runs = std::vector<CaptionRun>;
-    EXPECT_EQ(CaptionRuns(ShowCaption("Quillop")), (Runs{{"Quillop", false}}));
-    EXPECT_EQ(CaptionRuns(ShowCaption("&Quillop")), (Runs{{"Q", true}, {"uillop", false}}));
-    EXPECT_EQ(CaptionRuns(ShowCaption("By &\xC3\xA9t\xC3\xA9 &x")),
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("Quillop")), (Runs{{"Quillop", false}}));
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("&Quillop")), (Runs{{"Q", true}, {"uillop", false}}));
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("By &\xC3\xA9t\xC3\xA9 &x")),
               (Runs{{"By ", false}, {"\xC3\xA9", true}, {"t\xC3\xA9 ", false}, {"x", true}}));
-    EXPECT_EQ(CaptionRuns(ShowCaption("")), Runs{});
+    EXPECT_EQ(CaptionRuns(ShownCaptionOf("")), Runs{});
 }
 
 TEST(ParseLayout, ReadsEveryKindOfValue)
@@ -120,7 +120,7 @@ TEST(ParseLayout, RefusesNestingDeeperThanAnyForm)
     EXPECT_THROW(ParseLayout(deep), ELayoutError);
 }
 
-TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
+TEST(Scaling, ValuesRoundHalvesAwayFromZero)
 {
     const struct {
         int number, numerator, denominator, expected;
@@ -129,15 +129,15 @@ TEST(Scaling, MulDivRoundsHalvesAwayFromZero)
         {-3, 1, 2, -2},      {5, 1, 2, 3},         {136, 16, 19, 115},   {2000000000, 3, 4, 1500000000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        EXPECT_EQ(ScaleValue(c.number, c.numerator, c.denominator), c.expected)
             << c.number << "*" << c.numerator << "/" << c.denominator;
-    EXPECT_THROW(MulDiv(2000000000, 3, 2), std::overflow_error);
-    EXPECT_THROW(MulDiv(1, 1, 0), std::invalid_argument);
+    EXPECT_THROW(ScaleValue(2000000000, 3, 2), std::overflow_error);
+    EXPECT_THROW(ScaleValue(1, 1, 0), std::invalid_argument);
 }
 
 // The ends of the int range: a result that fits is exact, one that does not
 // is an overflow_error, never a wrapped value.
-TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
+TEST(Scaling, ValuesAtTheEndsOfTheIntRange)
 {
     constexpr int kMin = INT_MIN, kMax = INT_MAX;
     const struct {
@@ -147,7 +147,7 @@ TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
         {kMin, kMax, kMax, kMin}, {kMax, kMin, kMin, kMax}, {kMin, 1, 2, kMin / 2}, {kMax, 1, 2, kMax / 2 + 1},
     };
     for (const auto& c : fits)
-        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        EXPECT_EQ(ScaleValue(c.number, c.numerator, c.denominator), c.expected)
             << c.number << "*" << c.numerator << "/" << c.denominator;
     const struct {
         int number, numerator, denominator;
@@ -156,7 +156,7 @@ TEST(Scaling, MulDivAtTheEndsOfTheIntRange)
         {kMin, kMin, kMax},
     };
     for (const auto& c : overflows)
-        EXPECT_THROW(MulDiv(c.number, c.numerator, c.denominator), std::overflow_error)
+        EXPECT_THROW(ScaleValue(c.number, c.numerator, c.denominator), std::overflow_error)
             << c.number << "*" << c.numerator << "/" << c.denominator;
     EXPECT_THROW(ScaleRect({0, 0, kMax, 0}, 2, 1), std::overflow_error);
     EXPECT_THROW(ScaleRect({kMin, 0, kMax, 0}, 1, -1), std::overflow_error);
@@ -212,6 +212,12 @@ TEST(Scaling, RectanglesScaleThroughTheirEdges)
         {{24, 136, 75, 25}, 22, {28, 157, 87, 29}},
         {{120, 136, 689, 121}, 30, {189, 215, 1088, 191}},
         {{0, 526, 874, 23}, 30, {0, 831, 1380, 36}},
+        // Where scaling the width and height directly gives another size
+        // (3 and 3 at 16, 3 and 3 at 22, 2 and 2 at 30): the far edges
+        // decide, so neighbours stay flush.
+        {{1, 1, 3, 3}, 16, {1, 1, 2, 2}},
+        {{1, 1, 3, 3}, 22, {1, 1, 4, 4}},
+        {{1, 1, 1, 1}, 30, {2, 2, 1, 1}},
     };
     for (const auto& c : cases) {
         const TRect r = ScaleRect(c.stored, c.textHeight, 19);
@@ -263,10 +269,58 @@ TEST(WebAddress, OnlyPlainHttpAndHttpsAddresses)
         {"https://a.example/ b", false},
         {"https://a.example/\nx", false},
         {"https://a.example/'$(id)'", false},
+        // Each character a URL opener's shell or command line could read
+        // as its own, alone in an otherwise good address.
+        {"https://a.example/\"x", false},
+        {"https://a.example/'x", false},
+        {"https://a.example/\\x", false},
+        {"https://a.example/<x", false},
+        {"https://a.example/>x", false},
+        {"https://a.example/`x", false},
+        {"https://a.example/\x7Fx", false},
+        {"https://a.example/\tx", false},
         {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWebAddress(c.text), c.accepted) << c.text;
+}
+
+// The strip's left button, as every back end reports it: it clicks as a
+// push button does, released over it after a press on it; a double-click
+// clicks once; a press the window system took away clicks never.
+TEST(StripGesture, ClicksOnlyForAPressReleasedOverIt)
+{
+    enum Event { Down, SecondDown, UpOver, UpOff, Cancel };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        int clicks;
+    } cases[] = {
+        {"click", {Down, UpOver}, 1},
+        {"dragged off", {Down, UpOff}, 0},
+        {"released without a press", {UpOver}, 0},
+        {"a press taken away", {Down, Cancel, UpOver}, 0},
+        {"double-click", {Down, UpOver, SecondDown, UpOver}, 1},
+        {"two clicks", {Down, UpOver, Down, UpOver}, 2},
+        {"triple click", {Down, UpOver, SecondDown, UpOver, Down, UpOver}, 2},
+        {"dragged off, then back", {Down, UpOff, UpOver}, 0},
+    };
+    for (const auto& c : cases) {
+        TStaticText strip(nullptr);
+        int clicks = 0;
+        strip.OnClick = [&](TObject*) { ++clicks; };
+        for (const Event e : c.events) {
+            switch (e) {
+            case Down: strip.MouseDown(false); break;
+            case SecondDown: strip.MouseDown(true); break;
+            case UpOver: strip.MouseUp(true); break;
+            case UpOff: strip.MouseUp(false); break;
+            case Cancel: strip.MouseCancelled(); break;
+            }
+        }
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        EXPECT_FALSE(strip.MousePressed()) << c.name;
+    }
 }
 
 TEST(Colors, PlainColoursAreBlueGreenRed)

@@ -6,6 +6,7 @@
 #include "forms/StdCtrls.h"
 #include "forms/backend.h"
 #include "forms/layout_parser.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 
@@ -74,6 +75,41 @@ TEST(LayoutLoading, BuildsControlsWithTheirSettingsAndHandlers)
     EXPECT_EQ(form->TabOrderList(), (std::vector<TControl*>{form->Notes, form->Go}));
     form->Go->Click();
     EXPECT_EQ(form->clickedBy, form->Go);
+    delete form;
+}
+
+// Three buttons made in one order and tabbed in the reverse: a window that
+// followed the order of creation would go round the other way.
+class TTabForm : public TForm {
+public:
+    static constexpr const char* ClassName = "TTabForm";
+    explicit TTabForm(TComponent* owner) : TForm(owner)
+    {
+        std::string layout = "object TabForm: TTabForm\n  Width = 300\n  Height = 200\n"
+                             "  PixelsPerInch = " + std::to_string(backend::ScreenPixelsPerInch()) + "\n"
+                             "  TextHeight = " + std::to_string(backend::MeasureTextHeight(TFont())) + "\n";
+        const char* names[] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i)
+            layout += std::string("  object ") + names[i] + ": TButton\n    Left = " + std::to_string(8 + 80 * i) +
+                      "\n    Top = 8\n    Width = 75\n    Height = 25\n    Caption = '" + names[i] +
+                      "'\n    TabOrder = " + std::to_string(2 - i) + "\n  end\n";
+        layout += "end\n";
+        LoadLayout(layout, {ClassName, {Field("A", A), Field("B", B), Field("C", C)}, {}});
+    }
+    TButton *A = nullptr, *B = nullptr, *C = nullptr;
+};
+
+TEST(LayoutLoading, TheWindowsTabFollowsTheStoredOrderNotTheCreationOrder)
+{
+    auto* form = new TTabForm(Application);
+    driver::ShowAndActivate(*form);
+    EXPECT_EQ(driver::Focused(*form), form->C);
+    for (TControl* expected : std::vector<TControl*>{form->B, form->A, form->C}) {
+        driver::PressKey(*form, driver::Key::Tab);
+        EXPECT_EQ(driver::Focused(*form), expected) << "expected " << expected->Name;
+    }
+    driver::PressKey(*form, driver::Key::BackTab);
+    EXPECT_EQ(driver::Focused(*form), form->A);
     delete form;
 }
 

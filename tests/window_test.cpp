@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "forms/ShellAPI.h"
 #include "forms/backend.h"
 #include "forms/memo_text.h"
 #include "puzzles/CoefficientPairs.h"
@@ -52,6 +53,7 @@ protected:
 
 TEST_F(MainWindow, StartsWithItsStoredTexts)
 {
+    EXPECT_TRUE(form->Visible());
     EXPECT_EQ(driver::WindowTitle(*form), "Quillop - \"Quillop\"");
     EXPECT_EQ(form->Memo3->Text(), Text(kIntroduction));
     EXPECT_EQ(form->Memo1->Text(), Text(kFirstPuzzle));
@@ -59,6 +61,29 @@ TEST_F(MainWindow, StartsWithItsStoredTexts)
     EXPECT_EQ(form->Button1->Caption(), "Button1");
     EXPECT_EQ(form->Button2->Caption(), "Button2");
     EXPECT_NE(form->StaticText1->Caption().find(kMakerUrl), std::string::npos) << form->StaticText1->Caption();
+}
+
+TEST_F(MainWindow, TabOrdersAreTheStoredOnes)
+{
+    const std::vector<TControl*> stored = {form->Button1, form->Memo1, form->Memo2,
+                                           form->Button2, form->Memo3, form->StaticText1};
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i]->TabOrder(), static_cast<int>(i)) << stored[i]->Name;
+}
+
+// Text heights as GDI measures them, ascent and descent each rounded to
+// whole pixels before they are added: at 12 pixels Arial's 10.9 and 2.5
+// make 14, where the rounded sum would be 13.
+TEST_F(MainWindow, TextHeightsAreTheAscentAndDescentEachRounded)
+{
+    const struct {
+        int fontHeight, textHeight;
+    } cases[] = {{-12, 14}, {-14, 16}, {-17, 19}, {-20, 22}, {-27, 30}};
+    for (const auto& c : cases) {
+        TFont font = form->Font();
+        font.Height = c.fontHeight;
+        EXPECT_EQ(backend::MeasureTextHeight(font), c.textHeight) << "Arial at " << -c.fontHeight << " pixels";
+    }
 }
 
 TEST_F(MainWindow, StripIsABlueBoldUnderlinedCentredLink)
@@ -181,9 +206,127 @@ TEST_F(MainWindow, CaretEndsAfterTheAnswers)
 {
     driver::Click(*form->Memo1); // the caret lands inside the question
     driver::Click(*form->Button1);
-    const int length = static_cast<int>(form->Memo1->Text().size());
-    EXPECT_EQ(form->Memo1->SelStart(), length);
+    EXPECT_EQ(form->Memo1->SelStart(), Utf16Units(form->Memo1->Text()));
     EXPECT_EQ(form->Memo1->SelLength(), 0);
+}
+
+// Offsets count UTF-16 code units on every back end: a character outside
+// the Basic Multilingual Plane two, one of the plane one, whatever its
+// UTF-8 bytes.
+TEST_F(MainWindow, MemoOffsetsCountUtf16Units)
+{
+    const std::string typed = "\xF0\x9F\x98\x80" "a" "\xC3\xA9"; // U+1F600, "a", U+00E9
+    driver::Click(*form->Memo1);
+    driver::PressKey(*form, driver::Key::CtrlEnd);
+    driver::Paste(*form, typed);
+    ASSERT_EQ(form->Memo1->Text(), Text(kFirstPuzzle) + typed);
+    const int questionUnits = static_cast<int>(Text(kFirstPuzzle).size()); // ASCII
+    EXPECT_EQ(form->Memo1->SelStart(), questionUnits + 4);
+    driver::PressKey(*form, driver::Key::SelectAll);
+    EXPECT_EQ(form->Memo1->SelStart(), 0);
+    EXPECT_EQ(form->Memo1->SelLength(), questionUnits + 4);
+    driver::Click(*form->Button1);
+    EXPECT_EQ(form->Memo1->SelStart(), questionUnits + 4 + static_cast<int>(Text(Lines{""} + kTemperatures).size()));
+}
+
+// An append drops the selection the user had, never its text: the caret
+// ends after the answers with nothing selected.
+TEST_F(MainWindow, AnAppendDropsTheSelectionAndKeepsItsText)
+{
+    driver::Click(*form->Memo2);
+    driver::PressKey(*form, driver::Key::SelectAll);
+    ASSERT_EQ(form->Memo2->SelLength(), Utf16Units(Text(kSecondPuzzle)));
+    SearchCoefficientPairs(form->Memo2->Lines); // as a handler does, the focus staying in the memo
+    driver::Flush();
+    EXPECT_EQ(form->Memo2->Text(), Text(kSecondPuzzle + kPairs));
+    EXPECT_EQ(form->Memo2->SelLength(), 0);
+    EXPECT_EQ(form->Memo2->SelStart(), Utf16Units(Text(kSecondPuzzle + kPairs)));
+}
+
+// The memo's lines follow what the user types, though they were read before.
+TEST_F(MainWindow, LinesFollowTheUsersTyping)
+{
+    ASSERT_EQ(form->Memo1->Lines.Count(), 3);
+    driver::Click(*form->Memo1);
+    driver::PressKey(*form, driver::Key::CtrlEnd);
+    driver::Type(*form, "my guess\nanother");
+    EXPECT_EQ(form->Memo1->Lines.Count(), 5);
+    EXPECT_EQ(form->Memo1->Lines[3], "my guess");
+    EXPECT_EQ(form->Memo1->Lines[4], "another");
+    driver::Click(*form->Button1);
+    EXPECT_EQ(form->Memo1->Lines.Count(), 7);
+    EXPECT_EQ(form->Memo1->Lines[6], kTemperatures[1]);
+}
+
+// A font given to the form after it is made reaches every control that
+// takes its parent's font, in the control's own window; the strip keeps its own.
+TEST_F(MainWindow, AFontChangeOfTheFormReachesItsControls)
+{
+    const int stripHeight = driver::NativeFontHeight(*form->StaticText1);
+    TFont font = form->Font();
+    font.Height = -30;
+    form->SetFont(font);
+    driver::Flush();
+    for (TControl* control : {static_cast<TControl*>(form->Button1), static_cast<TControl*>(form->Memo1),
+                              static_cast<TControl*>(form->Memo2), static_cast<TControl*>(form->Button2),
+                              static_cast<TControl*>(form->Memo3)}) {
+        EXPECT_EQ(control->Font().Height, -30) << control->Name;
+        EXPECT_EQ(driver::NativeFontHeight(*control), -30) << control->Name << "'s window";
+    }
+    EXPECT_EQ(driver::NativeFontHeight(*form->StaticText1), stripHeight);
+}
+
+// The windows draw in the fonts the layout gives, scaled to the screen.
+TEST_F(MainWindow, EachWindowDrawsInItsControlsFont)
+{
+    for (TControl* control : form->Controls())
+        EXPECT_EQ(driver::NativeFontHeight(*control), control->Font().Height) << control->Name;
+}
+
+// A size given to the form after it is made reaches its window: the client
+// area changes by as much as the outer size (the frame stays), and the
+// strip docks to it. Both sizes fit any screen the tests run on.
+TEST_F(MainWindow, BoundsSetAfterCreationResizeTheWindow)
+{
+    const TRect outer = form->BoundsRect();
+    form->SetBounds(outer.Left, outer.Top, 600, 400);
+    driver::Flush();
+    const int width = form->ClientWidth(), height = form->ClientHeight();
+    EXPECT_LE(width, 600);
+    EXPECT_LE(height, 400);
+    form->SetBounds(outer.Left, outer.Top, 650, 430);
+    driver::Flush();
+    EXPECT_EQ(form->ClientWidth(), width + 50);
+    EXPECT_EQ(form->ClientHeight(), height + 30);
+    const int strip = form->StaticText1->BoundsRect().Height;
+    EXPECT_EQ(driver::NativeBounds(*form->StaticText1), (TRect{0, height + 30 - strip, width + 50, strip}));
+}
+
+// Every back end refuses a shell request for anything but opening a web
+// address: nothing is started, and the result says it failed.
+TEST_F(MainWindow, TheShellOpensNothingButWebAddresses)
+{
+    const struct {
+        const char* operation;
+        const char* file;
+        const char* parameters;
+    } refused[] = {
+        {"open", "file:///etc/passwd", nullptr},
+        {"open", "notepad.exe", nullptr},
+        {"open", "C:\\Windows\\win.ini", nullptr},
+        {"open", "--help", nullptr},
+        {"open", "https://a.example/ x", nullptr},
+        {"open", "javascript:alert(1)", nullptr},
+        {"edit", kMakerUrl, nullptr},
+        {"print", kMakerUrl, nullptr},
+        {"open", kMakerUrl, "--new-window"},
+        {"open", nullptr, nullptr},
+    };
+    for (const auto& r : refused)
+        EXPECT_LE(reinterpret_cast<intptr_t>(
+                      ShellExecuteA(form->Handle(), r.operation, r.file, r.parameters, nullptr, SW_SHOWNORMAL)),
+                  32)
+            << r.operation << " " << (r.file ? r.file : "(null)");
 }
 
 // What the user types stays; the answers go after the last line, each on a
@@ -433,6 +576,20 @@ TEST_F(MainWindow, NoCaptionIsClipped)
     for (TControl* control : {static_cast<TControl*>(form->Button1), static_cast<TControl*>(form->Button2),
                               static_cast<TControl*>(form->StaticText1)})
         EXPECT_TRUE(driver::CaptionFits(*control)) << control->Name << " clips \"" << control->Caption() << "\"";
+}
+
+// The driver's measure tells a clipped caption: three times a button's
+// width of text, or a label's, does not fit.
+TEST_F(MainWindow, ACaptionTooLongForItsControlIsSeenClipped)
+{
+    for (TControl* control : {static_cast<TControl*>(form->Button1), static_cast<TControl*>(form->StaticText1)}) {
+        std::string caption;
+        while (static_cast<int>(caption.size()) * -control->Font().Height / 2 < 3 * control->BoundsRect().Width)
+            caption += "Wide ";
+        control->SetCaption(caption);
+        driver::Flush();
+        EXPECT_FALSE(driver::CaptionFits(*control)) << control->Name << " fits \"" << caption << "\"";
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 #   quillop-VERSION.tar.gz          the sources: git archive of the commit
 #   quillop_VERSION_ARCH.deb, quillop-VERSION-1.ARCH.rpm
 #   Quillop-VERSION-win32.zip, Quillop-VERSION.msi
-#   quillop-web-VERSION.zip         the browser build's static site
+#   quillop-web-VERSION.zip         the browser build's static site, in a folder
+#                                   quillop-web-VERSION/ with README.txt and LICENSE.txt
 #   SHA256SUMS                      every file above
 # and checks the packages as tools/package.sh does.
 #   tools/release.sh [--install] [OUT]
@@ -50,7 +51,7 @@ tools/setup.sh web
 web_build=build/release-web
 cmake --preset web -B "$web_build" -DQUILLOP_BUILD_TESTS=OFF >/dev/null
 cmake --build "$web_build" -j "$(nproc)"
-packaging/reproducible-zip.py "$web_build/site" "$web_zip"
+packaging/reproducible-zip.py "$web_build/site" "$web_zip" "quillop-web-$version"
 echo "web: $(basename "$web_zip")"
 
 artefacts=("$source_tarball" "$out/quillop_${version}_$(dpkg --print-architecture).deb"

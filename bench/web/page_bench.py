@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Quillop's page beside the same page written by hand, in one headless Chromium.
 
-    page_bench.py SITE [LOADS]      SITE: the built site (build/web/site); LOADS: per page, 30 if not given
+    page_bench.py SITE [LOADS] [--from-file]
+        SITE: the built site (build/web/site); LOADS: per page, 30 if not given;
+        --from-file: both pages opened as files (file://), as from an unpacked zip
 
 Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
 from navigation to Button1 answering a trusted click (the median of LOADS
@@ -25,9 +27,15 @@ HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_wr
 BUTTON1 = (20 + 63 / 2, 115 + 21 / 2)  # its centre, in CSS pixels, on both pages
 
 
+def loaded_by_a_served_page(name):
+    """Not the compressed copies a server may send instead, the page's
+    WebAssembly for a page opened from a file, or the folder's texts."""
+    return not name.endswith((".gz", ".txt")) and name != "quillop.wasm.js"
+
+
 def sizes(folder):
     raw = packed = 0
-    for name in sorted(os.listdir(folder)):
+    for name in sorted(filter(loaded_by_a_served_page, os.listdir(folder))):
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         raw += len(data)
@@ -82,6 +90,8 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
+    from_file = "--from-file" in argv
+    argv = [a for a in argv if a != "--from-file"]
     site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
     if not os.path.isfile(os.path.join(site, "index.html")):
         print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
@@ -89,8 +99,12 @@ def main(argv):
     times = {"quillop": [], "hand": []}
     with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
         product = browser.send("Browser.getVersion")["product"]
+        urls = {"quillop": quillop.url, "hand": hand.url}
+        if from_file:
+            urls = {"quillop": "file://" + os.path.abspath(os.path.join(site, "index.html")),
+                    "hand": "file://" + os.path.join(HAND_WRITTEN, "index.html")}
         for _ in range(loads):
-            for name, server in (("quillop", quillop), ("hand", hand)):
+            for name in ("quillop", "hand"):
                 # A browser context of its own for every load, so a page
                 # finds nothing of an earlier load: no HTTP cache, and no
                 # script or WebAssembly compiled by a renderer before.
@@ -101,7 +115,7 @@ def main(argv):
                     tab.send("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD_ANSWER})
                     tab.emulate(874, 549)
                     tab.wait_for("about:blank", "location.href === 'about:blank'")
-                    times[name].append(first_answered_click(tab, server.url))
+                    times[name].append(first_answered_click(tab, urls[name]))
                 finally:
                     browser.send("Target.disposeBrowserContext", {"browserContextId": context})
     q_raw, q_gz = sizes(site)
@@ -110,7 +124,7 @@ def main(argv):
     with open(os.path.join(site, wasm), "rb") as f:
         wasm_gz = len(gzip.compress(f.read(), 9, mtime=0))
     q_ms, h_ms = statistics.median(times["quillop"]), statistics.median(times["hand"])
-    print(f"{product}, {loads} loads of each page in turn")
+    print(f"{product}, {loads} loads of each page in turn" + (", opened as files" if from_file else ""))
     print()
     print("| measurement | Quillop | hand-written page | Quillop ÷ hand-written |")
     print("| --- | --- | --- | --- |")

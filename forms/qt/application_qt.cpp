@@ -113,7 +113,7 @@ private:
 
 // What the back end keeps for the program's lifetime, in one place so the
 // order it goes in is written here.
-struct QtBackend {
+struct BackendState {
     int argc = 1;
     char name[8] = "Quillop";
     char* argv[2] = {name, nullptr};
@@ -121,7 +121,11 @@ struct QtBackend {
     // (the tests) leaves it to the process's end, never to a static destructor.
     GuardedApplication* application = nullptr;
 };
-QtBackend state;
+BackendState& State()
+{
+    static BackendState state;
+    return state;
+}
 
 // Sets environment variables (nullptr: removes them) for its lifetime.
 class ScopedEnvironment {
@@ -323,8 +327,8 @@ void InitializeApplication()
     int* argc = Application->ArgumentCount();
     char** argv = Application->Arguments();
     if (!argc) {
-        argc = &state.argc;
-        argv = state.argv;
+        argc = &State().argc;
+        argv = State().argv;
     }
     // The layout scales itself to the screen's resolution; Qt must not
     // scale it a second time, whatever the environment asks. Qt reads these
@@ -339,7 +343,7 @@ void InitializeApplication()
         QGuiApplication::setDesktopSettingsAware(false);
     {
         const PlatformStartGuard guard;
-        state.application = new GuardedApplication(*argc, argv);
+        State().application = new GuardedApplication(*argc, argv);
     }
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLOP_APP_ID));
     if (portalColors)
@@ -352,8 +356,8 @@ void InitializeApplication()
 // After the forms: Qt's application object must outlive every widget.
 void FinalizeApplication()
 {
-    delete state.application;
-    state.application = nullptr;
+    delete State().application;
+    State().application = nullptr;
 }
 
 void RunMessageLoop()
@@ -362,8 +366,6 @@ void RunMessageLoop()
     QApplication::exec();
     EndUnlessClipboardIsHeld();
 }
-
-void ProcessMessages() { QCoreApplication::processEvents(); }
 
 void ShowErrorMessage(const std::string& message)
 {

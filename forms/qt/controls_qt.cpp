@@ -120,7 +120,7 @@ public:
     {
         QString text = QAccessibleWidget::text(t); // the accessible name and description
         if (t == QAccessible::Name && text.isEmpty())
-            text = QString::fromStdString(ShowCaption(Label()->Strip().Caption()).text);
+            text = QString::fromStdString(ShownCaptionOf(Label()->Strip().Caption()).text);
         return text;
     }
     QAccessible::State state() const override
@@ -287,7 +287,7 @@ void ShowCaptionOf(QWidget& widget, const TControl& control)
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         // Plain text where nothing is underlined: a rich-text label costs a
         // text document of its own.
-        const ShownCaption shown = ShowCaption(control.Caption());
+        const ShownCaption shown = ShownCaptionOf(control.Caption());
         label->setTextFormat(shown.underlined.empty() ? Qt::PlainText : Qt::RichText);
         label->setText(shown.underlined.empty() ? QString::fromStdString(shown.text) : CaptionMarkup(shown));
     } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
@@ -394,6 +394,7 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
     NativeControl* native = Adopt(memo, edit);
     // After the font is set, so the text is laid out once, in that font.
     edit->setPlainText(QString::fromStdString(text));
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [&memo] { memo.TextChanged(); });
     return native;
 }
 

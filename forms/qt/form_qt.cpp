@@ -59,7 +59,9 @@ public:
     {
         outerWidth_ = width;
         outerHeight_ = height;
-        resize(width, height);
+        // Once framed, the frame's share comes off the client size.
+        const QSize frame = frameFitted_ ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+        resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
     }
 
 protected:
@@ -185,6 +187,16 @@ void DestroyFormWindow(NativeForm* native)
 {
     delete native->window.data();
     delete native;
+}
+
+void SetFormBounds(TForm& form)
+{
+    if (FormWindow* window = form.NativeWindow()->window) {
+        const TRect outer = form.BoundsRect();
+        window->ResizeOuter(outer.Width, outer.Height);
+        if (form.Position() == poDesigned)
+            window->move(outer.Left, outer.Top);
+    }
 }
 
 void SetFormCaption(TForm& form)

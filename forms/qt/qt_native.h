@@ -29,3 +29,8 @@ void ApplyAccessibleTexts(QWidget& widget, const TControl& control);
 // Where a control's widget lives: docked controls on the window itself,
 // the others on the scrolled content.
 QWidget* NativeParentFor(const TForm& form, const TControl& control);
+
+namespace backend {
+// The primary screen less its task bars, where a window is placed.
+TRect WorkArea();
+} // namespace backend

@@ -22,5 +22,5 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached())
         return ShellResult(kShellNoAssociation);
-    return ShellResult(kShellSuccess);
+    return ShellResult(kShellOpened);
 }

@@ -187,14 +187,18 @@ void InitializeApplication()
     root["style"].set("colorScheme", val("light dark"));
     val body = web.document["body"];
     body["style"].set("margin", val("0"));
+    // index.html's notice, there while the program is loading: it has.
+    val notice = web.document.call<val>("getElementById", val("quillop-start"));
+    if (!notice.isNull())
+        notice.call<void>("remove");
     // Out of the layout, its spans still have their computed styles.
     web.colorProbe = web.document.call<val>("createElement", val("div"));
     web.colorProbe["style"].set("display", val("none"));
     body.call<void>("appendChild", web.colorProbe);
-    val scheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
-    Listen(scheme, "change", nullptr, [](val) { ReapplyColors(); });
-    val forced = web.window.call<val>("matchMedia", val("(forced-colors: active)"));
-    Listen(forced, "change", nullptr, [](val) { ReapplyColors(); });
+    web.darkScheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
+    Listen(web.darkScheme, "change", nullptr, [](val) { ReapplyColors(); });
+    web.forcedColors = web.window.call<val>("matchMedia", val("(forced-colors: active)"));
+    Listen(web.forcedColors, "change", nullptr, [](val) { ReapplyColors(); });
 }
 
 void FinalizeApplication() {}
@@ -204,10 +208,6 @@ void FinalizeApplication() {}
 // after this call runs, so the forms live on with the page (the unwinding
 // destroys only main's locals, of which the program has none).
 void RunMessageLoop() { emscripten_exit_with_live_runtime(); }
-
-// A page cannot run its own event loop: what waits is dispatched once the
-// current handler returns.
-void ProcessMessages() {}
 
 void ShowErrorMessage(const std::string& message)
 {
@@ -250,11 +250,5 @@ TRgb SystemColor(TColor color)
 }
 
 int BorderHeight() { return 1; }
-
-TRect WorkArea()
-{
-    val root = Web().document["documentElement"];
-    return {0, 0, root["clientWidth"].as<int>(), root["clientHeight"].as<int>()};
-}
 
 } // namespace backend

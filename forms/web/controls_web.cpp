@@ -1,9 +1,12 @@
 // The controls as DOM elements: <button>, <textarea> and, for the label,
 // an <a> that is a real link to where its caption points.
+#include <algorithm>
+
 #include "forms/StdCtrls.h"
 #include "forms/backend.h"
 #include "forms/caption_text.h"
 #include "forms/web/link_address.h"
+#include "forms/web/one_column.h"
 #include "forms/web/web_native.h"
 
 void SetOrRemove(val element, const char* attribute, const std::string& value)
@@ -25,21 +28,63 @@ val ParentFor(const TForm& form, const TControl& control)
 
 val ElementOf(const TControl& control) { return control.Native() ? control.Native()->element : val::null(); }
 
+bool InNarrowForm(const TControl& control)
+{
+    const auto* form = dynamic_cast<const TForm*>(control.Owner());
+    return form && form->NativeWindow() && form->NativeWindow()->narrow;
+}
+
+bool IsLabel(val element) { return element["tagName"].as<std::string>() == "A"; }
+
+// A docked label in the narrow form wraps its whole caption, each line a
+// target's height at least, and keeps to the bottom edge at the height its
+// lines take.
+bool WrapsInNarrowForm(val element, const TControl& control)
+{
+    return IsLabel(element) && control.Align() != alNone && InNarrowForm(control);
+}
+
 // A label's one line sits in the middle of its height.
 void CentreLabelLine(val element, const TControl& control)
 {
-    if (element["tagName"].as<std::string>() == "A")
-        element["style"].set("lineHeight", val(CssPixels(control.BoundsRect().Height)));
+    if (!IsLabel(element))
+        return;
+    const int height = control.BoundsRect().Height;
+    const bool wraps = WrapsInNarrowForm(element, control);
+    val style = element["style"];
+    style.set("lineHeight", val(CssPixels(wraps ? std::max(height, kSmallestTarget) : height)));
+    style.set("whiteSpace", val(wraps ? "normal" : "nowrap"));
 }
 
+// A memo's vertical scroll bar as the layout has it; in the narrow form's
+// column one without scrolls all the same once its text outgrows it (the
+// column made it as tall as its text was), so that none is out of reach.
+void ShowVerticalBar(val style, const TMemo& memo, bool inColumn)
+{
+    const TScrollStyle bars = memo.ScrollBars();
+    style.set("overflowY", val(bars == ssVertical || bars == ssBoth ? "scroll" : inColumn ? "auto" : "hidden"));
+}
+
+// The layout's place, or the control's place in the narrow form's column.
 void PlaceElement(val element, const TControl& control)
 {
-    const TRect& r = control.BoundsRect();
+    const NativeControl* native = control.Native();
+    const bool inColumn = native && native->columnPlace;
+    const TRect& r = inColumn ? *native->columnPlace : control.BoundsRect();
     val style = element["style"];
+    if (const auto* memo = dynamic_cast<const TMemo*>(&control))
+        ShowVerticalBar(style, *memo, inColumn);
     style.set("left", val(CssPixels(r.Left)));
-    style.set("top", val(CssPixels(r.Top)));
     style.set("width", val(CssPixels(r.Width)));
-    style.set("height", val(CssPixels(r.Height)));
+    if (WrapsInNarrowForm(element, control)) {
+        style.set("top", val("auto"));
+        style.set("bottom", val("0"));
+        style.set("height", val("auto"));
+    } else {
+        style.set("top", val(CssPixels(r.Top)));
+        style.set("bottom", val(""));
+        style.set("height", val(CssPixels(r.Height)));
+    }
     CentreLabelLine(element, control);
 }
 
@@ -57,8 +102,22 @@ void ShowFont(val element, const TControl& control)
     style.set("textDecoration", val(decoration.empty() ? "none" : decoration));
 }
 
+bool Matches(val query) { return !query.isNull() && query["matches"].as<bool>(); }
+
 // A button keeps the browser's own face, as the desktop's buttons keep the
-// theme's; memos and labels take the layout's background.
+// theme's, but for Chromium's dark scheme, where its face, its edge and the
+// page (ButtonFace) are one grey: there it gets an edge in its text's
+// colour, which reads on its face. Forced colours draw their own edges.
+void ShowButtonEdge(val style, const TShownColors& shown)
+{
+    const WebState& web = Web();
+    if (Matches(web.darkScheme) && !Matches(web.forcedColors))
+        style.set("border", val("1px solid " + CssColor(shown.text)));
+    else
+        style.set("border", val(""));
+}
+
+// Memos and labels take the layout's background.
 void ShowColors(val element, const TControl& control)
 {
     const TShownColors shown = control.ShownColors();
@@ -66,12 +125,14 @@ void ShowColors(val element, const TControl& control)
     style.set("color", val(CssColor(shown.text)));
     if (element["tagName"].as<std::string>() != "BUTTON")
         style.set("backgroundColor", val(CssColor(shown.background)));
+    else
+        ShowButtonEdge(style, shown);
 }
 
 // The shown caption, its underlined characters (an ampersand's) as <u>.
 void ShowCaptionOf(val element, const TControl& control)
 {
-    const ShownCaption shown = ShowCaption(control.Caption());
+    const ShownCaption shown = ShownCaptionOf(control.Caption());
     element.set("textContent", val(""));
     for (const CaptionRun& run : CaptionRuns(shown)) {
         if (!run.underlined) {
@@ -125,10 +186,19 @@ NativeControl* Adopt(TControl& control, TForm& form, val element)
     ShowColors(element, control);
     ApplyAccessibleTexts(element, control);
     ParentFor(form, control).call<void>("appendChild", element);
-    return new NativeControl{&control, element, {}};
+    return new NativeControl{&control, element, std::nullopt, {}};
 }
 
 bool LeftButton(val event) { return event["button"].as<int>() == 0; }
+
+// A click a pointer made, which the label's gesture has had already. One
+// from a keyboard or a screen reader has no pointer type (Firefox counts
+// it as one click, Chromium as none).
+bool FromAPointer(val event)
+{
+    const val type = event["pointerType"];
+    return event["detail"].as<int>() > 0 && !(type.isString() && type.as<std::string>().empty());
+}
 
 } // namespace
 
@@ -197,12 +267,13 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
     style.set("border", val("2px inset"));
     style.set("padding", val("1px 2px"));
     const TScrollStyle bars = memo.ScrollBars();
-    style.set("overflowY", val(bars == ssVertical || bars == ssBoth ? "scroll" : "hidden"));
     style.set("overflowX", val(bars == ssHorizontal || bars == ssBoth ? "scroll" : "hidden"));
     if (bars == ssHorizontal || bars == ssBoth)
         element.set("wrap", val("off"));
     element.set("value", val(text));
-    return Adopt(memo, form, element);
+    NativeControl* native = Adopt(memo, form, element);
+    native->listeners.push_back(Listen(element, "input", &memo, [&memo](val) { memo.TextChanged(); }));
+    return native;
 }
 
 // The label clicks through the layer's gesture (TStaticText::MouseDown and
@@ -219,8 +290,8 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
     element.set("rel", val("noopener noreferrer"));
     val style = element["style"];
     style.set("display", val("block"));
-    style.set("whiteSpace", val("nowrap"));
     style.set("overflow", val("hidden"));
+    style.set("overflowWrap", val("anywhere")); // a long address wraps too, in the narrow form
     style.set("userSelect", val("none"));
     style.set("textAlign", val(strip.Alignment() == taCenter        ? "center"
                                : strip.Alignment() == taRightJustify ? "right"
@@ -239,7 +310,7 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
     native->listeners.push_back(Listen(Web().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
     native->listeners.push_back(Listen(element, "click", &strip, [&strip](val event) {
         event.call<void>("preventDefault");
-        if (event["detail"].as<int>() == 0)
+        if (!FromAPointer(event))
             strip.Click();
     }));
     return native;
@@ -265,27 +336,13 @@ bool MemoEndsWithLineBreak(const TMemo& memo)
     return value["length"].as<int>() == 0 || value.call<bool>("endsWith", val("\n"));
 }
 
-namespace {
-
-// The textarea's offsets count UTF-16 units; the layer's count characters.
-int CharactersBefore(const TMemo& memo, int utf16Offset)
-{
-    const std::string prefix = ElementOf(memo)["value"].call<std::string>("slice", val(0), val(utf16Offset));
-    int characters = 0;
-    for (const char c : prefix)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters;
-}
-
-} // namespace
-
-int MemoSelStart(const TMemo& memo) { return CharactersBefore(memo, ElementOf(memo)["selectionStart"].as<int>()); }
+// The textarea's offsets count UTF-16 units, as the layer's do.
+int MemoSelStart(const TMemo& memo) { return ElementOf(memo)["selectionStart"].as<int>(); }
 
 int MemoSelLength(const TMemo& memo)
 {
     val element = ElementOf(memo);
-    return CharactersBefore(memo, element["selectionEnd"].as<int>()) -
-           CharactersBefore(memo, element["selectionStart"].as<int>());
+    return element["selectionEnd"].as<int>() - element["selectionStart"].as<int>();
 }
 
 } // namespace backend

@@ -1,6 +1,10 @@
 // The form as the page: the document's title, the viewport as the client
 // area, the docked strip along its bottom and the rest scrolling above it.
+#include <algorithm>
+
+#include "forms/StdCtrls.h"
 #include "forms/backend.h"
+#include "forms/web/one_column.h"
 #include "forms/web/web_native.h"
 
 namespace {
@@ -24,16 +28,88 @@ TRect ViewportRect()
     return {0, 0, root["clientWidth"].as<int>(), root["clientHeight"].as<int>()};
 }
 
+void Place(const std::vector<TControl*>& controls, const std::vector<ColumnItem>& items, int width)
+{
+    const std::vector<TRect> places = StackInOneColumn(items, width);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        controls[i]->Native()->columnPlace = places[i];
+        backend::SetControlBounds(*controls[i]);
+    }
+}
+
+bool ScrollsUpAndDown(const TControl* control)
+{
+    const auto* memo = dynamic_cast<const TMemo*>(control);
+    return memo && (memo->ScrollBars() == ssVertical || memo->ScrollBars() == ssBoth);
+}
+
+// The undocked controls one under another, memos the column's width; a
+// memo that cannot scroll as tall as its text then is, so that none of it
+// is cut off (its text wraps to more lines in the column than in the
+// layout).
+void PlaceInOneColumn(const TForm& form, int width)
+{
+    std::vector<TControl*> controls;
+    std::vector<ColumnItem> items;
+    for (TControl* control : form.Controls())
+        if (control->Align() == alNone && control->Native()) {
+            controls.push_back(control);
+            items.push_back({control->BoundsRect(), dynamic_cast<TMemo*>(control) != nullptr});
+        }
+    Place(controls, items, width);
+    bool grew = false;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!items[i].fullWidth || ScrollsUpAndDown(controls[i]))
+            continue;
+        val element = controls[i]->Native()->element;
+        const int edges = element["offsetHeight"].as<int>() - element["clientHeight"].as<int>();
+        const int needed = element["scrollHeight"].as<int>() + edges;
+        if (needed > items[i].bounds.Height) {
+            items[i].bounds.Height = needed;
+            grew = true;
+        }
+    }
+    if (grew)
+        Place(controls, items, width);
+}
+
+void LeaveOneColumn(const TForm& form)
+{
+    for (TControl* control : form.Controls())
+        if (NativeControl* native = control->Native(); native && native->columnPlace) {
+            native->columnPlace.reset();
+            backend::SetControlBounds(*control);
+        }
+}
+
 // The docked controls take their edge of the client area; the content
 // scrolls over what is left above them, as far as its controls reach.
+// Narrower than the layout reaches, the content is one column instead,
+// which scrolls only up and down, and the strip's caption wraps to its
+// whole height.
 void Relayout(TForm& form)
 {
     NativeForm* native = form.NativeWindow();
     const TRect client = ViewportRect();
+    native->narrow = client.Width < form.ScrollRange().Width;
     const int above = form.AlignControls(client.Width, client.Height);
     val style = native->content["style"];
     style.set("width", val(CssPixels(client.Width)));
-    style.set("height", val(CssPixels(above)));
+    if (!native->narrow) {
+        LeaveOneColumn(form);
+        style.set("height", val(CssPixels(above)));
+        return;
+    }
+    int docked = 0;
+    for (TControl* control : form.Controls())
+        if (control->Align() != alNone && control->Native())
+            docked += control->Native()->element["offsetHeight"].as<int>();
+    style.set("height", val(CssPixels(std::max(client.Height - docked, 0))));
+    PlaceInOneColumn(form, client.Width);
+    // A vertical scroll bar, if the column needs one, takes its width.
+    const int inside = native->content["clientWidth"].as<int>();
+    if (inside != client.Width)
+        PlaceInOneColumn(form, inside);
 }
 
 void ApplyFormColor(TForm& form)
@@ -112,6 +188,9 @@ void SetFormColor(TForm& form)
 }
 
 void SetFormAccessibleTexts(TForm& form) { ShowAccessibleTexts(form.NativeWindow()->client, form); }
+
+// The page's size is the browser's: a stored outer size has nothing to set.
+void SetFormBounds(TForm&) {}
 
 HWND FormHandle(const TForm& form) { return reinterpret_cast<HWND>(form.NativeWindow()); }
 

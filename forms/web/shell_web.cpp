@@ -9,5 +9,5 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
         return ShellResult(kShellAccessDenied);
     // With noopener, open() returns null whether or not a tab opened.
     Web().window.call<val>("open", val(std::string(file)), val("_blank"), val("noopener,noreferrer"));
-    return ShellResult(kShellSuccess);
+    return ShellResult(kShellOpened);
 }

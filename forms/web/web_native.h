@@ -5,6 +5,7 @@
 #include <emscripten/val.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,12 +22,14 @@ struct NativeForm {
     val content; // the undocked controls, scrolling when the client is smaller
     bool shown = false;
     bool closed = false;
+    bool narrow = false; // the viewport is narrower than the layout: one column (one_column.h)
     int resizeListener = -1;
 };
 
 struct NativeControl {
     TControl* control;
     val element;
+    std::optional<TRect> columnPlace; // its place in the narrow form's column
     std::vector<int> listeners; // slots in WebState::listeners, freed with the element
 };
 
@@ -37,6 +40,8 @@ struct WebState {
     val measuring = val::null(); // a canvas 2D context, for text heights
     val colorProbe = val::null(); // a hidden element, where system colours are computed
     std::vector<std::pair<TColor, TRgb>> systemColors; // as read last; emptied when the scheme changes
+    val darkScheme = val::null();   // the browser's media queries for its dark scheme
+    val forcedColors = val::null(); // and its forced colours
     // What each DOM listener calls, by the slot it was registered with; an
     // empty function is a forgotten one.
     std::vector<std::function<void(val event)>> listeners;

@@ -19,8 +19,8 @@
 
 #include <oleacc.h>
 
-#include "edit_text.h"
-#include "win32_native.h"
+#include "forms/win32/edit_text.h"
+#include "forms/win32/win32_native.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "application_title.h"
+#include "forms/win32/application_title.h"
 
 #include <windows.h>
 

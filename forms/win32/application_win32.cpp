@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "application_title.h"
-#include "edit_text.h"
-#include "win32_native.h"
+#include "forms/win32/application_title.h"
+#include "forms/win32/edit_text.h"
+#include "forms/win32/win32_native.h"
 
 const wchar_t* const kFormClassName = L"QuillopForm";
 

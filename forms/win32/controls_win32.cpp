@@ -4,9 +4,9 @@
 
 #include <windowsx.h>
 
-#include "edit_text.h"
+#include "forms/win32/edit_text.h"
 #include "forms/StdCtrls.h"
-#include "win32_native.h"
+#include "forms/win32/win32_native.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "edit_text.h"
+#include "forms/win32/edit_text.h"
 
 #include <windows.h>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "edit_text.h"
-#include "win32_native.h"
-#include "wine_desktop.h"
+#include "forms/win32/edit_text.h"
+#include "forms/win32/win32_native.h"
+#include "forms/win32/wine_desktop.h"
 
 namespace {
 
@@ -212,6 +212,8 @@ LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WP
         TControl* control = ControlOf(form, reinterpret_cast<HWND>(lParam));
         if (control && control->Native()->kind == NativeControl::Button && HIWORD(wParam) == BN_CLICKED)
             control->Click();
+        else if (control && control->Native()->kind == NativeControl::Edit && HIWORD(wParam) == EN_CHANGE)
+            static_cast<TMemo*>(control)->TextChanged();
         return 0;
     }
     case DM_GETDEFID: {
@@ -402,6 +404,16 @@ void SetFormColor(TForm& form)
 
 // Read from the form whenever assistive technology asks (WM_GETOBJECT).
 void SetFormAccessibleTexts(TForm&) {}
+
+// The outer size, and the place unless the window system chose it.
+void SetFormBounds(TForm& form)
+{
+    const TRect r = form.BoundsRect();
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (form.Position() != poDesigned)
+        flags |= SWP_NOMOVE;
+    SetWindowPos(form.NativeWindow()->hwnd, nullptr, r.Left, r.Top, r.Width, r.Height, flags);
+}
 
 HWND FormHandle(const TForm& form) { return form.NativeWindow()->hwnd; }
 

@@ -7,11 +7,17 @@
 // forms/ShellAPI.h, whose SW_SHOWNORMAL is a macro of windows.h's here (the
 // linker holds the two declarations to one signature).
 #define WIN32_LEAN_AND_MEAN
-#include "win32_native.h"
+#include "forms/web_address.h"
+#include "forms/win32/win32_native.h"
 
 HINSTANCE ShellExecuteA(HWND owner, const char* operation, const char* file, const char* parameters,
                         const char* directory, int showCommand)
 {
+    // Refused before the shell sees it, as every back end refuses it: the
+    // shell would run a program or open a file as readily as an address.
+    constexpr INT_PTR kAccessDenied = 5; // SE_ERR_ACCESSDENIED
+    if (!IsWebOpenRequest(operation, file, parameters))
+        return reinterpret_cast<HINSTANCE>(kAccessDenied);
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     // Kept loaded once loaded: the shell may finish a request on a thread
     // of its own after the call returns.

@@ -109,3 +109,11 @@ HWND ApplicationWindow();
 void ShowApplication(int command);
 // The form the application window hands its activation to.
 void SetActiveForm(HWND form);
+
+namespace backend {
+// The primary screen less its task bars, where a window is placed.
+TRect WorkArea();
+// Dispatches the messages waiting now, then returns (a WM_QUIT is left for
+// the message loop); the tests' driver flushes with it.
+void ProcessMessages();
+} // namespace backend

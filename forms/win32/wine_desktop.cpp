@@ -1,4 +1,4 @@
-#include "wine_desktop.h"
+#include "forms/win32/wine_desktop.h"
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 
 namespace driver {
 
-enum class Key { Return, Space, Tab, BackTab, CtrlEnd, Escape };
+enum class Key { Return, Space, Tab, BackTab, CtrlEnd, SelectAll, Escape };
 
 // Shows the form as the program does at start-up, activates it and waits
 // until it is on screen with its first focus.
@@ -45,6 +45,22 @@ void ResizeClient(TForm& form, int width, int height);
 // Whether the control's caption, in its font, fits inside the area where
 // the control draws text.
 bool CaptionFits(TControl& control);
+// What the control's window shows as its caption (a button's or label's
+// text, ampersands taken as underlines), read from the window.
+std::string NativeCaption(TControl& control);
+// The text and background colours the control's window is drawn in, read
+// from the window (a button's are the system's: not asked of one).
+TShownColors NativeColors(TControl& control);
+// What assistive technology learns of the control, read through the back
+// end's accessibility interface (QAccessible, MSAA...), not the layout.
+struct AccessibleTexts {
+    std::string name, description;
+    bool link = false;
+};
+AccessibleTexts Accessible(TControl& control);
+// The height of the font the control's window draws its text in, as
+// TFont::Height has it (negative: the em size in pixels).
+int NativeFontHeight(TControl& control);
 bool HorizontalScrollBarShown(TForm& form);
 bool VerticalScrollBarShown(TForm& form);
 

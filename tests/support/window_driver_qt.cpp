@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -6,8 +7,11 @@
 #include <QStyleOptionButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
+#include "forms/caption_text.h"
 #include "forms/qt/qt_native.h"
 #include "tests/support/window_driver.h"
 
@@ -65,17 +69,23 @@ void PressKey(TForm& form, Key key)
     case Key::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
     case Key::BackTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
     case Key::CtrlEnd: QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier); break;
+    case Key::SelectAll: QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); break;
     }
     Flush();
 }
 
 void Type(TForm& form, const std::string& text)
 {
-    for (const char c : text) {
-        if (c == '\n')
+    // By character: a UTF-8 sequence, or a surrogate pair, is one key.
+    const QString characters = QString::fromStdString(text);
+    for (int i = 0; i < characters.size(); ++i) {
+        if (characters[i] == QLatin1Char('\n')) {
             QTest::keyClick(FocusTarget(form), Qt::Key_Return);
-        else
-            QTest::keyClicks(FocusTarget(form), QString(QChar(c)));
+        } else {
+            const int length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+            QTest::keyClicks(FocusTarget(form), characters.mid(i, length));
+            i += length - 1;
+        }
     }
     Flush();
 }
@@ -123,6 +133,45 @@ bool CaptionFits(TControl& control)
     }
     return text.width() <= room.width() && text.height() <= room.height();
 }
+
+std::string NativeCaption(TControl& control)
+{
+    QWidget* widget = WidgetOf(control);
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return ShownCaptionOf(button->text().toStdString()).text;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->textFormat() != Qt::RichText)
+            return label->text().toStdString();
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.toPlainText().toStdString();
+    }
+    return {};
+}
+
+TShownColors NativeColors(TControl& control)
+{
+    const QWidget* widget = WidgetOf(control);
+    const QPalette palette = widget->palette();
+    const bool memo = qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+    const QColor text = palette.color(memo ? QPalette::Text : QPalette::WindowText);
+    const QColor background = palette.color(memo ? QPalette::Base : QPalette::Window);
+    const auto rgb = [](const QColor& c) {
+        return TRgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+    };
+    return {rgb(text), rgb(background)};
+}
+
+AccessibleTexts Accessible(TControl& control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    if (!accessible)
+        return {};
+    return {accessible->text(QAccessible::Name).toStdString(),
+            accessible->text(QAccessible::Description).toStdString(), accessible->role() == QAccessible::Link};
+}
+
+int NativeFontHeight(TControl& control) { return -WidgetOf(control)->font().pixelSize(); }
 
 bool HorizontalScrollBarShown(TForm& form) { return ScrollAreaOf(form)->horizontalScrollBar()->isVisible(); }
 

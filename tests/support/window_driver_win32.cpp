@@ -3,13 +3,16 @@
 // from the keyboard and mouse would be.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <string>
 
-#include "edit_text.h"
+#include "forms/caption_text.h"
+#include "forms/win32/edit_text.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window_driver.h"
 #include "tests/win32/win32_driver.h"
-#include "win32_native.h"
+#include "forms/win32/win32_native.h"
 
 namespace driver {
 namespace {
@@ -123,6 +126,7 @@ void PressKey(TForm& form, Key key)
     case Key::Escape: PressVirtualKey(form, VK_ESCAPE); break;
     case Key::BackTab: WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { PressVirtualKey(form, VK_TAB); }); break;
     case Key::CtrlEnd: WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, VK_END, true); }); break;
+    case Key::SelectAll: WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { PressVirtualKey(form, 'A'); }); break;
     }
 }
 
@@ -227,6 +231,67 @@ bool CaptionFits(TControl& control)
     if (control.Native()->kind == NativeControl::Button)
         InflateRect(&room, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     return text.right - text.left <= room.right - room.left && text.bottom - text.top <= room.bottom - room.top;
+}
+
+std::string NativeCaption(TControl& control)
+{
+    const HWND hwnd = control.Native()->hwnd;
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return ShownCaptionOf(Narrow(text)).text; // BUTTON and STATIC draw ampersands as underlines
+}
+
+// Asked as the control asks its parent when it paints (WM_CTLCOLOREDIT,
+// WM_CTLCOLORSTATIC): the colours the parent's answer puts in the DC.
+TShownColors NativeColors(TControl& control)
+{
+    const HWND hwnd = control.Native()->hwnd;
+    const UINT message = control.Native()->kind == NativeControl::Edit ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(GetParent(hwnd), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    const COLORREF text = GetTextColor(dc), background = GetBkColor(dc);
+    DeleteDC(dc);
+    const auto rgb = [](COLORREF c) { return TRgb{GetRValue(c), GetGValue(c), GetBValue(c)}; };
+    return {rgb(text), rgb(background)};
+}
+
+// Through MSAA, as a screen reader asks (WM_GETOBJECT).
+AccessibleTexts Accessible(TControl& control)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    AccessibleTexts texts;
+    IAccessible* accessible = nullptr;
+    if (SUCCEEDED(AccessibleObjectFromWindow(control.Native()->hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                             IID_IAccessible, reinterpret_cast<void**>(&accessible)))) {
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+            BSTR value = nullptr;
+            std::string out = SUCCEEDED((accessible->*get)(self, &value)) && value ? Narrow(value) : "";
+            SysFreeString(value);
+            return out;
+        };
+        texts.name = text(&IAccessible::get_accName);
+        texts.description = text(&IAccessible::get_accDescription);
+        VARIANT role{};
+        if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4)
+            texts.link = role.lVal == ROLE_SYSTEM_LINK;
+        VariantClear(&role);
+        accessible->Release();
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return texts;
+}
+
+int NativeFontHeight(TControl& control)
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control.Native()->hwnd, WM_GETFONT, 0, 0));
+    LOGFONTW logical{};
+    if (!font || !GetObjectW(font, sizeof logical, &logical))
+        return 0;
+    return logical.lfHeight;
 }
 
 bool HorizontalScrollBarShown(TForm& form) { return GetWindowLongW(WindowOf(form), GWL_STYLE) & WS_HSCROLL; }

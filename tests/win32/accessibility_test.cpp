@@ -22,7 +22,7 @@
 #include "forms/contrast.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/win32/win32_driver.h"
-#include "win32_native.h"
+#include "forms/win32/win32_native.h"
 
 namespace {
 

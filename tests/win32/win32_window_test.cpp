@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "application_title.h"
-#include "edit_text.h"
+#include "forms/win32/application_title.h"
+#include "forms/win32/edit_text.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/win32/win32_driver.h"
-#include "win32_native.h"
+#include "forms/win32/win32_native.h"
 
 namespace {
 

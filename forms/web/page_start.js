@@ -1,0 +1,56 @@
+// How the page gets its WebAssembly, and what it says when it cannot start.
+//
+// Opened from a file (a downloaded zip's index.html), Chromium refuses to
+// fetch quillop.wasm (the page's origin is 'null'), but still runs scripts
+// beside the page: quillop.wasm.js carries the same WebAssembly as base64,
+// and is loaded only then. Served pages fetch quillop.wasm as before.
+(function () {
+  var notice = function (text) {
+    var element = document.getElementById("quillop-start");
+    if (!element) {
+      element = document.createElement("p");
+      element.id = "quillop-start";
+      document.body.prepend(element);
+    }
+    element.setAttribute("role", "alert");
+    element.textContent = text;
+  };
+  var cannotStart = function (why, what) {
+    notice("Quillop could not start: " + why + " " + what);
+  };
+  var keepFiles = "Keep the page's files together: index.html, quillop.js, quillop.wasm and quillop.wasm.js " +
+    "in one folder, as the zip unpacks them.";
+  if (typeof WebAssembly !== "object") {
+    cannotStart("this browser does not run WebAssembly.",
+                "Open the page in a current Firefox, Chromium, Edge or Safari, with WebAssembly allowed.");
+    return;
+  }
+  Module["onAbort"] = function (reason) {
+    cannotStart("its program (quillop.wasm) did not load or run (" + reason + ").",
+                keepFiles + " A web server must send quillop.wasm as application/wasm. Then reload the page.");
+  };
+  if (location.protocol !== "file:")
+    return;
+  Module["instantiateWasm"] = function (imports, receiveInstance) {
+    var script = document.createElement("script");
+    script.src = "quillop.wasm.js";
+    script.onerror = function () {
+      cannotStart("quillop.wasm.js, which carries the program for a page opened from a file, " +
+                  "is not beside index.html.", keepFiles + " Or serve the folder with any web server.");
+    };
+    script.onload = function () {
+      var text = atob(self["quillopWasm"]);
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++)
+        bytes[i] = text.charCodeAt(i);
+      delete self["quillopWasm"];
+      WebAssembly.instantiate(bytes, imports).then(function (made) {
+        receiveInstance(made["instance"], made["module"]);
+      }, function (error) {
+        Module["onAbort"](String(error));
+      });
+    };
+    document.head.appendChild(script);
+    return {}; // the exports arrive with receiveInstance
+  };
+})();

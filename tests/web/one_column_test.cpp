@@ -1,0 +1,48 @@
+// The page's narrow form: the layout's controls in one column.
+#include <gtest/gtest.h>
+
+#include "forms/web/one_column.h"
+
+namespace {
+
+std::string Text(const TRect& r)
+{
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width) + "x" +
+           std::to_string(r.Height);
+}
+
+} // namespace
+
+// The window's layout at 96 pixels per inch, in tab order: Button1, Memo1,
+// Memo2, Button2, Memo3.
+TEST(OneColumn, TheLayoutInItsVisualOrderAtAPhonesWidth)
+{
+    const std::vector<ColumnItem> items = {
+        {{20, 115, 63, 21}, false}, {{101, 115, 580, 101}, true}, {{101, 243, 580, 155}, true},
+        {{20, 243, 63, 21}, false}, {{101, 34, 580, 61}, true},
+    };
+    const struct {
+        int width;
+        std::vector<std::string> places;
+    } cases[] = {
+        // Memo3, then Button1 above Memo1, then Button2 above Memo2.
+        {320, {"8,77 63x24", "8,109 304x101", "8,250 304x155", "8,218 63x24", "8,8 304x61"}},
+        {390, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
+        // Narrower than a button: nothing wider than the column, nothing
+        // smaller than a target.
+        {40, {"8,77 24x24", "8,109 24x101", "8,250 24x155", "8,218 24x24", "8,8 24x61"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TRect> places = StackInOneColumn(items, c.width);
+        ASSERT_EQ(places.size(), items.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(Text(places[i]), c.places[i]) << "item " << i << " at width " << c.width;
+    }
+}
+
+TEST(OneColumn, SmallControlsGrowToATarget)
+{
+    const std::vector<TRect> places = StackInOneColumn({{{0, 0, 10, 12}, false}, {{0, 50, 100, 5}, true}}, 200);
+    EXPECT_EQ(Text(places[0]), "8,8 24x24");
+    EXPECT_EQ(Text(places[1]), "8,40 184x24");
+}
