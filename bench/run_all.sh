@@ -7,8 +7,10 @@
 # session and (Linux) on a GNOME one, of Quillop beside the same window
 # written by hand (bench/same_controls_*.cpp) and the least program
 # (bench/minimal_qt.cpp, bench/least_win32.cpp), with Quillop's ratio to
-# each, and Quillop on GNOME against Quillop on the bare session. The
-# programs of one build are started in turn in one run.
+# each, and Quillop on GNOME against Quillop on the bare session; Quillop
+# and the same window under mutter, on X11 and Wayland, and Quillop with
+# the real portal cold and warm (half as many starts). The programs of one
+# build are started in turn in one run.
 # Expects the linux preset to be built (tools/test.sh does that); builds what
 # the Windows part needs itself.
 #   bench/run_all.sh [RUNS]     RUNS start-ups of each program (default 60: with
@@ -29,6 +31,7 @@ unit() { [ "$1" = us ] && echo µs || echo "$1"; }
 bench_csv "$linux/bench/searches_bench" >"$work/searches"
 QT_QPA_PLATFORM=offscreen bench_csv "$linux/bench/memo_append_bench" --benchmark_filter='/(10|1000|100000)$' >"$work/append"
 bench/startup_linux.sh "$linux" "$runs" >"$work/linux"
+bench/desktops_linux.sh "$linux" "$(( (runs + 1) / 2 ))" >"$work/desktops"
 bench/win32_startup.sh "$runs" >"$work/win32"
 
 stripped_size() { # prints KiB
@@ -95,6 +98,24 @@ linux_rows() {
   row "executable, stripped, Linux (Qt 6)" KiB "$(field size Quillop 3 "$work/linux_sizes")" \
     "$(field size same_controls 3 "$work/linux_sizes")" "$(field size minimal 3 "$work/linux_sizes")"
 }
+# Under mutter, GNOME's compositor, in a GNOME session with the real portal;
+# and Quillop's start with that portal warm and cold (bench/desktops_linux.sh).
+desktop_rows() {
+  local f=$work/desktops s title desktop_runs=$(( (runs + 1) / 2 ))
+  for s in mutter-x11 mutter-wayland; do
+    title="under mutter on X11"; [ "$s" = mutter-wayland ] && title="under mutter on Wayland"
+    # On Wayland the window is a client of mutter, which draws it in its own
+    # X window: the map is no X event there.
+    if [ "$s" = mutter-x11 ]; then
+      row "start-up to the window mapped, Linux (Qt 6), $title (median of $desktop_runs)" ms \
+        "$(start_field "$f" $s Quillop 1)" "$(start_field "$f" $s same_controls 1)" ""
+    fi
+    row "start-up to the first whole paint, Linux (Qt 6), $title (median of $desktop_runs)" ms \
+      "$(start_field "$f" $s Quillop 2)" "$(start_field "$f" $s same_controls 2)" ""
+    row "peak memory, Linux (Qt 6), $title (median)" MiB "$(mib "$(start_field "$f" $s Quillop 3)")" \
+      "$(mib "$(start_field "$f" $s same_controls 3)")" ""
+  done
+}
 windows_rows() {
   local f=$work/win32 title="Windows under warm Wine"
   row "one click on Button1 until Memo1 shows the answers, $title" ms "$(field click Quillop 3 "$f")" \
@@ -111,6 +132,7 @@ windows_rows() {
     "$(field size least_win32 3 "$f")"
 }
 linux_rows
+desktop_rows
 windows_rows
 echo
 f=$work/linux
@@ -119,5 +141,11 @@ printf 'Quillop on a GNOME session ÷ on a bare X session: first whole paint %s,
   "$(ratio "$(start_field "$f" gnome Quillop 3)" "$(start_field "$f" x11 Quillop 3)")" \
   "$(ratio "$(awk '$1 == "instructions" && $2 == "gnome" && $3 == "Quillop" { print $4 }' "$f")" \
            "$(awk '$1 == "instructions" && $2 == "x11" && $3 == "Quillop" { print $4 }' "$f")")"
+f=$work/desktops
+printf 'Quillop with the real portal under a dark setting, cold (started by the bus for its request) ÷ warm: window mapped %s (%s ms, %s ms), first whole paint, dark, %s (%s ms, %s ms)\n' \
+  "$(ratio "$(start_field "$f" portal-cold Quillop 1)" "$(start_field "$f" portal-warm Quillop 1)")" \
+  "$(start_field "$f" portal-cold Quillop 1)" "$(start_field "$f" portal-warm Quillop 1)" \
+  "$(ratio "$(start_field "$f" portal-cold Quillop 2)" "$(start_field "$f" portal-warm Quillop 2)")" \
+  "$(start_field "$f" portal-cold Quillop 2)" "$(start_field "$f" portal-warm Quillop 2)"
 echo
 sed -n '/^10,000 clicks/,$p' "$work/win32"

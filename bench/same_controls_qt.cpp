@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -250,21 +251,26 @@ private:
 
 } // namespace
 
-// GNOME's dark preference from its portal, without Qt's GTK theme.
-void ReadPortalColorScheme()
+// GNOME's dark preference from its portal, without Qt's GTK theme, asked
+// without waiting: the answer applies when it comes.
+void AskPortalColorScheme()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("ReadOne"));
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
     call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 250);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return;
-    QVariant value = reply.arguments().constFirst();
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    if (value.toUInt() == 1)
-        QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), qApp);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* answer) {
+        const QDBusMessage reply = answer->reply();
+        answer->deleteLater();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        QVariant value = reply.arguments().constFirst();
+        while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+            value = value.value<QDBusVariant>().variant();
+        if (value.toUInt() == 1)
+            QApplication::setPalette(QPalette(QColor(0x35, 0x35, 0x35)));
+    });
 }
 
 int main(int argc, char** argv)
@@ -277,7 +283,7 @@ int main(int argc, char** argv)
         QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(argc, argv);
     if (gnome)
-        ReadPortalColorScheme();
+        AskPortalColorScheme();
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64}) {
         QImageReader reader(QStringLiteral(":/MAINICON/%1/quillop.png").arg(size), "png");

@@ -6,8 +6,14 @@
 // window shows a change; then it closes the window as a window manager
 // would and reports the time from that close request until the process
 // ended, and its peak memory. Works alike for the Qt build and for Wine's
-// windows, which are X windows.
+// windows, which are X windows, with or without a window manager.
 //   window_bench [--clicks N X,Y AX,AY,AW,AH] TITLE -- PROGRAM [ARGUMENTS...]
+//   window_bench --inside OUTPUT -- PROGRAM [ARGUMENTS...]
+// With --inside, the program is a client of a compositor nested in the X
+// window titled OUTPUT (mutter --nested): its window's mapping is the
+// first change of that window's pixels, its first whole paint the first
+// frame of the output it then keeps, and it is asked to end with SIGTERM,
+// which the programs measured here take as a close request.
 // X,Y and the area are in the window's own pixels (its client area, where
 // no window manager frames it). Prints one line:
 //   MAP_MS PAINT_MS PEAK_RSS_KIB CLOSE_MS [CLICK_MS ...]
@@ -127,7 +133,10 @@ bool ParseArea(const char* text, Area& area)
 
 int Usage(const char* self)
 {
-    std::fprintf(stderr, "usage: %s [--clicks N X,Y AX,AY,AW,AH] TITLE -- PROGRAM [ARGUMENTS...]\n", self);
+    std::fprintf(stderr,
+                 "usage: %s [--clicks N X,Y AX,AY,AW,AH] TITLE -- PROGRAM [ARGUMENTS...]\n"
+                 "       %s --inside OUTPUT -- PROGRAM [ARGUMENTS...]\n",
+                 self, self);
     return 2;
 }
 
@@ -144,6 +153,11 @@ int main(int argc, char** argv)
             return Usage(argv[0]);
         i += 4;
     }
+    bool inside = false;
+    if (clicks == 0 && i < argc && std::strcmp(argv[i], "--inside") == 0) {
+        inside = true;
+        ++i;
+    }
     if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0)
         return Usage(argv[0]);
     const std::string title = argv[i];
@@ -159,6 +173,16 @@ int main(int argc, char** argv)
     // manager reparents them: their MapNotify comes here.
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
+    Window output = 0;
+    size_t outputBefore = 0;
+    if (inside) {
+        output = FindViewableWindow(display, root, title);
+        if (!output) {
+            std::fprintf(stderr, "no window titled '%s' to draw in\n", title.c_str());
+            return 1;
+        }
+        outputBefore = FrameHash(display, output);
+    }
 
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
@@ -172,16 +196,28 @@ int main(int argc, char** argv)
     }
 
     // Until a mapped top-level window carries the title; a window may be
-    // mapped first and named after.
+    // mapped first and named after. A window manager takes a new window off
+    // the root into a frame of its own before it maps it: its mapping is
+    // then reported to the window itself.
     Window window = 0;
     double mapMs = 0;
     const Clock::time_point deadline = start + std::chrono::seconds(60);
     XEvent event;
+    while (inside && !window && Clock::now() < deadline) {
+        if (FrameHash(display, output) != outputBefore) {
+            window = output;
+            mapMs = MillisecondsSince(start);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
     while (!window && NextEvent(display, event, deadline)) {
         Window candidate = 0;
-        if (event.type == MapNotify && event.xmap.event == root) {
+        if (event.type == ReparentNotify && event.xreparent.event == root) {
+            XSelectInput(display, event.xreparent.window, PropertyChangeMask | StructureNotifyMask);
+        } else if (event.type == MapNotify && (event.xmap.event == root || event.xmap.event == event.xmap.window)) {
             candidate = event.xmap.window;
-            XSelectInput(display, candidate, PropertyChangeMask);
+            XSelectInput(display, candidate, PropertyChangeMask | StructureNotifyMask);
         } else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, event.xproperty.window, &attributes) &&
@@ -238,8 +274,12 @@ int main(int argc, char** argv)
     }
 
     // The close request a window manager sends, then the program's end.
-    SendCloseRequest(display, window);
-    XFlush(display);
+    if (inside) {
+        kill(pid, SIGTERM);
+    } else {
+        SendCloseRequest(display, window);
+        XFlush(display);
+    }
     const Clock::time_point closed = Clock::now();
     rusage usage{};
     bool ended = false;

@@ -46,7 +46,7 @@ set_paths() {
 ensure_prefix() {
   [ -f "$S/prefix.ready" ] && return 0
   wineserver -k >/dev/null 2>&1
-  rm -rf "$WINEPREFIX" "$S/managed"
+  rm -rf "$WINEPREFIX" "$S/managed" "$S/take-focus.set"
   echo "wine-run: creating the Wine prefix $WINEPREFIX" >&2
   if ! wine_make_prefix "$WINEPREFIX" "$LOG/prefix.log" 8>&- 9>&-; then
     cat "$LOG/prefix.log" >&2
@@ -113,6 +113,15 @@ keeper() {
       wine reg.exe delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f   # fails when it was never set
     fi
     echo "$managed" >"$S/managed"
+  fi
+  # With Wine's default UseTakeFocus, icewm's WM_TAKE_FOCUS requests make
+  # the X server drop a Wine window's own focus request at random: the
+  # window has no keyboard focus after start, minimise and restore. Other
+  # window managers take the focus as well without it.
+  if [ ! -f "$S/take-focus.set" ]; then
+    wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f ||
+      fail "could not set Wine's UseTakeFocus"
+    touch "$S/take-focus.set"
   fi
   # Wine's own services start with the session's first program and keep that
   # program's stderr; let them get the log, not a test's output.

@@ -49,6 +49,12 @@
 #                            never the machine's own (a real desktop portal
 #                            installed here would otherwise answer and keep
 #                            its name)
+#   real_portal_services DIR makes DIR a service folder for start_session_bus
+#                            that offers Debian's real desktop portal
+#                            (xdg-desktop-portal, its GTK back end, which reads
+#                            GSettings, and its permission store), each started
+#                            by the bus when first asked, from the programs
+#                            installed
 #
 # Wine:
 #   wine_environment         exports the settings every Wine run here uses:
@@ -240,6 +246,16 @@ CONF
   wait_until 20 "the session bus to say its address" _lib_bus_address_written || return 1
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")
   export DBUS_SESSION_BUS_ADDRESS
+}
+
+real_portal_services() {
+  local dir=$1 service
+  mkdir -p "$dir"
+  for service in org.freedesktop.portal.Desktop=/usr/libexec/xdg-desktop-portal \
+    org.freedesktop.impl.portal.desktop.gtk=/usr/libexec/xdg-desktop-portal-gtk \
+    org.freedesktop.impl.portal.PermissionStore=/usr/libexec/xdg-permission-store; do
+    printf '[D-BUS Service]\nName=%s\nExec=%s\n' "${service%%=*}" "${service#*=}" >"$dir/${service%%=*}.service"
+  done
 }
 
 wine_environment() {

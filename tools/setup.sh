@@ -11,11 +11,13 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 # Building the Linux program, and what it uses when it runs: Arial's
-# metric twin, the desktop's URL opener, Qt's Wayland platform plugin.
-run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-liberation2 xdg-utils qt6-wayland)
+# metric twin, the desktop's URL opener, Qt's Wayland platform plugin;
+# libxcb's headers, for asking the window manager its frame beforehand.
+run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation2 xdg-utils qt6-wayland)
 # Its tests (some under window managers, icewm, openbox and xfwm4; the dark
 # preference from a stand-in desktop portal, python3-dbus, and from GNOME's
-# real portal and compositor; what the Orca screen reader speaks, through a
+# real portal and compositor, and started by GTK's launcher, gtk-launch, for
+# its activation token; what the Orca screen reader speaks, through a
 # speech-dispatcher that writes instead of sounding), benchmarks (GNOME's Qt
 # theme plugin, as GNOME users have it) and fuzzing.
 native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
@@ -23,7 +25,7 @@ native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
         clang libclang-rt-14-dev time valgrind
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm openbox xfwm4
         python3-dbus qt6-gtk-platformtheme
-        xdg-desktop-portal xdg-desktop-portal-gtk xdg-desktop-portal-gnome mutter
+        xdg-desktop-portal xdg-desktop-portal-gtk xdg-desktop-portal-gnome mutter libgtk-3-bin
         orca speech-dispatcher)
 # The win32-threads compiler and LLVM's linker are what
 # cmake/mingw-w64-i686.cmake uses. wine and wine32 are all a 32-bit prefix

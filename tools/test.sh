@@ -86,8 +86,15 @@ suite windows-random-use "$real_input" --program=build/win32/ui/Quillop.exe '--g
   --wine-dir=build/win32/random_use_wine
 # Quillop.exe under Wine with a window manager (icewm) managing its window:
 # clicks where drawn, one task bar entry, minimise and restore, the strip
-# repainted (a Wine state folder of its own, build/win32/window_manager_wine).
-suite windows-window-manager build/linux/tests/real_input/window_manager_test --program=build/win32/ui/Quillop.exe
+# repainted and on one line when narrow (a Wine state folder of its own,
+# build/win32/window_manager_wine); the strip's cases under openbox and
+# xfwm4 beside it, each with a Wine state folder of its own.
+window_manager=build/linux/tests/real_input/window_manager_test
+suite windows-window-manager "$window_manager" --program=build/win32/ui/Quillop.exe
+for manager in openbox xfwm4; do
+  suite "windows-$manager" "$window_manager" --program=build/win32/ui/Quillop.exe --window-manager="$manager" \
+    '--gtest_filter=*Strip*:*Framed*' --wine-dir="build/win32/window_manager_${manager}_wine"
+done
 report_ended_suites
 
 # The layout reader under libFuzzer, for a bounded time: with the window's

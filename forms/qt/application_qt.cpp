@@ -230,18 +230,6 @@ private:
     static inline std::string display_;
 };
 
-// Qt gives a GNOME session its GTK platform theme, and GTK with it: three
-// times the start-up time and memory of the program (even with
-// QT_QPA_PLATFORMTHEME=gnome, which Qt tries before GTK's). Unless the user
-// named a Qt theme, the program takes Qt's own, and the desktop's light or
-// dark preference from the desktop portal, which GNOME runs.
-bool SetsTheDesktopThemeAside()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
-        return false;
-    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME");
-}
-
 // The window icons, each read by Qt's own PNG reader: left to find the
 // format itself, Qt would load every image-format plugin it has (and
 // libjpeg with one) to ask each whether the file is its.

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QPalette>
 
-#include <optional>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -15,10 +17,6 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-// A running portal answers within a millisecond. One the bus has to start
-// first may take seconds: the window then opens in the light colours and
-// turns dark when the portal reports a change.
-constexpr int kReplyTimeoutMs = 250;
 constexpr uint kPreferDark = 1; // 0 is no preference, 2 prefers light
 
 // Read wraps the value in a second variant, ReadOne in one.
@@ -27,26 +25,6 @@ QVariant Unwrapped(QVariant value)
     while (value.metaType() == QMetaType::fromType<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     return value;
-}
-
-std::optional<uint> ReadColorScheme(const QDBusConnection& bus)
-{
-    // ReadOne is version 2 of the interface; Read is in every version.
-    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-        call << kNamespace << kKey;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kReplyTimeoutMs);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            bool isNumber = false;
-            const uint scheme = Unwrapped(reply.arguments().constFirst()).toUInt(&isNumber);
-            return isNumber ? std::optional<uint>(scheme) : std::nullopt;
-        }
-        // No portal, no such setting, or no answer in time: asking again
-        // would not change that.
-        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
-            return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 // Dark as GNOME's own dark style: light grey text on dark grey, the
@@ -88,21 +66,80 @@ public:
         QApplication::setPalette(dark ? DarkPalette() : light_);
     }
 
+    // Asks the portal once. A running portal answers within a millisecond;
+    // one the bus has to start first takes a third of a second or more, and
+    // sends no SettingChanged for a setting that did not change: the window
+    // opens meanwhile, and takes the answer whenever it comes. Read is in
+    // every version of the interface (Debian 12's portal is version 1,
+    // without ReadOne), its value in a variant in the reply's variant.
+    void Ask(const QDBusConnection& bus)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+        call << kNamespace << kKey;
+        // A portal the bus cannot start still answers, with an error, within
+        // D-Bus's own activation timeout.
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answer) {
+            const QDBusMessage reply = answer->reply();
+            answer->deleteLater();
+            // A change reported meanwhile is newer than this answer.
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && !changed_) {
+                bool isNumber = false;
+                const uint scheme = Unwrapped(reply.arguments().constFirst()).toUInt(&isNumber);
+                if (isNumber)
+                    Apply(scheme);
+            }
+        });
+    }
+
 public slots:
     // The signal's namespace, key and value, in the message.
     void SettingChanged(const QDBusMessage& message)
     {
         const QVariantList arguments = message.arguments();
-        if (arguments.size() == 3 && arguments[0].toString() == kNamespace && arguments[1].toString() == kKey)
+        if (arguments.size() == 3 && arguments[0].toString() == kNamespace && arguments[1].toString() == kKey) {
+            changed_ = true;
             Apply(Unwrapped(arguments[2]).toUInt());
+        }
     }
 
 private:
     const QPalette light_;
     bool dark_ = false;
+    bool changed_ = false;
 };
 
+// The desktop as Qt names it when it picks a theme (its generic Unix
+// services): XDG_CURRENT_DESKTOP, else the older variables a session sets.
+QList<QByteArray> DesktopNames()
+{
+    if (const QByteArray current = qgetenv("XDG_CURRENT_DESKTOP"); !current.isEmpty())
+        return current.toUpper().split(':');
+    if (!qEnvironmentVariableIsEmpty("KDE_FULL_SESSION"))
+        return {"KDE"};
+    if (!qEnvironmentVariableIsEmpty("GNOME_DESKTOP_SESSION_ID"))
+        return {"GNOME"};
+    QByteArray session = qgetenv("DESKTOP_SESSION");
+    session = session.mid(session.lastIndexOf('/') + 1); // a session file's path, or its name
+    if (session == "gnome")
+        return {"GNOME"};
+    if (session == "xfce")
+        return {"XFCE"};
+    return {};
+}
+
 } // namespace
+
+bool SetsTheDesktopThemeAside()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+        return false;
+    static const QByteArray gtkDesktops[] = {"GNOME", "X-CINNAMON", "UNITY", "MATE", "XFCE", "LXDE"};
+    for (const QByteArray& name : DesktopNames())
+        if (std::find(std::begin(gtkDesktops), std::end(gtkDesktops), name) != std::end(gtkDesktops))
+            return true;
+    return false;
+}
 
 void FollowPortalColorScheme()
 {
@@ -112,8 +149,7 @@ void FollowPortalColorScheme()
     auto* follower = new ColorSchemeFollower;
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), follower,
                 SLOT(SettingChanged(QDBusMessage)));
-    if (const std::optional<uint> scheme = ReadColorScheme(bus))
-        follower->Apply(*scheme);
+    follower->Ask(bus);
 }
 
 #include "color_scheme_qt.moc"

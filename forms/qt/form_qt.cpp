@@ -6,10 +6,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "forms/qt/frame_extents_qt.h"
 #include "forms/qt/qt_native.h"
 
 // The form's client area: the undocked controls on a scrolled content
@@ -60,8 +63,23 @@ public:
         outerWidth_ = width;
         outerHeight_ = height;
         // Once framed, the frame's share comes off the client size.
-        const QSize frame = frameFitted_ ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+        const QSize frame = fittedFrame_ ? QSize(fittedFrame_->Left + fittedFrame_->Right,
+                                                 fittedFrame_->Top + fittedFrame_->Bottom)
+                                         : QSize(0, 0);
         resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
+    }
+
+    // The window in its frame: the whole of it has the stored outer size,
+    // placed as the form says.
+    void FitInFrame(const TForm::TFrameSize& frame)
+    {
+        fittedFrame_ = frame;
+        if (form_.Position() == poDefault) {
+            resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
+        } else {
+            const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
+            setGeometry(place.Left, place.Top, place.Width, place.Height);
+        }
     }
 
 protected:
@@ -75,8 +93,24 @@ protected:
             ApplyColor();
             for (TControl* control : form_.Controls())
                 backend::SetControlColors(*control);
+            RenewOwnTitleBar();
         }
         return handled;
+    }
+
+    // Where the compositor draws no title bars (mutter on Wayland), Qt
+    // draws the window's own, in the colours the application had when it
+    // made it, and keeps them. Made again, it takes the new ones: the
+    // window's flags changed there and back have Qt make it again, without
+    // hiding the window as QWidget::setWindowFlags would.
+    void RenewOwnTitleBar()
+    {
+        QWindow* handle = windowHandle();
+        if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return;
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags | Qt::FramelessWindowHint);
+        handle->setFlags(flags);
     }
 
     void resizeEvent(QResizeEvent* event) override
@@ -101,19 +135,14 @@ protected:
         QWidget::moveEvent(event);
         // The first time a frame shows up, take it out of the client size so
         // the whole window, frame included, has the stored size, and place
-        // the window again now that its title bar's height is known.
-        if (!frameFitted_ && outerWidth_ > 0 && !isMaximized()) {
+        // the window again now that its title bar's height is known; unless
+        // the window manager said the frame before the window appeared.
+        if (!fittedFrame_ && outerWidth_ > 0 && !isMaximized()) {
             const QRect outer = frameGeometry(), client = geometry();
             if (outer.size() != client.size()) {
-                frameFitted_ = true;
                 const TForm::TFrameSize frame{client.left() - outer.left(), client.top() - outer.top(),
                                               outer.right() - client.right(), outer.bottom() - client.bottom()};
-                if (form_.Position() == poDefault) {
-                    resize(outerWidth_ - frame.Left - frame.Right, outerHeight_ - frame.Top - frame.Bottom);
-                } else {
-                    const TRect place = form_.PlacementIn(backend::WorkArea(), frame);
-                    setGeometry(place.Left, place.Top, place.Width, place.Height);
-                }
+                FitInFrame(frame);
             }
         }
     }
@@ -123,7 +152,7 @@ private:
     QScrollArea* scroll_;
     QWidget* content_;
     bool shown_ = false;
-    bool frameFitted_ = false;
+    std::optional<TForm::TFrameSize> fittedFrame_;
     int outerWidth_ = 0, outerHeight_ = 0;
 };
 
@@ -137,6 +166,21 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object)
     if (auto* window = dynamic_cast<FormWindow*>(object))
         return new QAccessibleWidget(window, QAccessible::Window);
     return nullptr;
+}
+
+// On Wayland a window comes to the front only with the activation token of
+// the launcher that started it, which Qt 6.4 sends with the window's first
+// request to be activated (its first showing) from XDG_ACTIVATION_TOKEN
+// alone. GLib before 2.76 (Debian 12's: gtk-launch, GNOME's launchers)
+// hands the token in DESKTOP_STARTUP_ID instead. Either way it is this
+// window's: the programs it starts later (the browser) must not take it.
+void TakeLaunchersActivationToken()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    if (qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && !qEnvironmentVariableIsEmpty("DESKTOP_STARTUP_ID"))
+        qputenv("XDG_ACTIVATION_TOKEN", qgetenv("DESKTOP_STARTUP_ID"));
+    qunsetenv("DESKTOP_STARTUP_ID");
 }
 
 } // namespace
@@ -231,12 +275,18 @@ TRect FormClientRect(const TForm& form)
 void ShowForm(TForm& form, TStartState state)
 {
     FormWindow* window = form.NativeWindow()->window;
-    if (form.Position() != poDefault) {
-        // No frame is known before a window manager has framed the window
-        // (and there may be none): placed again when one shows up.
+    // A window manager that says the frame beforehand has the window placed
+    // in it from the start; otherwise it is placed again once framed (and
+    // there may be no frame at all).
+    const std::optional<TForm::TFrameSize> frame =
+        state == TStartState::Normal ? FrameExtentsBeforeMapping(*window) : std::nullopt;
+    if (frame) {
+        window->FitInFrame(*frame);
+    } else if (form.Position() != poDefault) {
         const TRect place = form.PlacementIn(WorkArea(), {});
         window->move(place.Left, place.Top);
     }
+    TakeLaunchersActivationToken();
     switch (state) {
     case TStartState::Maximized: window->showMaximized(); break;
     case TStartState::ApplicationMinimized: window->showMinimized(); break;

@@ -311,7 +311,10 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 
 NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 {
-    DWORD style = SS_NOTIFY;
+    // One line, ended with an ellipsis when it does not fit: a narrow strip
+    // would otherwise wrap its caption onto a second line that its height
+    // cuts off (SS_ENDELLIPSIS draws a single line, Win32 docs).
+    DWORD style = SS_NOTIFY | SS_ENDELLIPSIS;
     style |= strip.Alignment() == taCenter ? SS_CENTER : strip.Alignment() == taRightJustify ? SS_RIGHT : SS_LEFT;
     return CreateChild(strip, form, NativeControl::Static, L"STATIC", style, 0, Widen(strip.Caption()));
 }

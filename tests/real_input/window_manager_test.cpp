@@ -1,9 +1,9 @@
 // The real program, native or Windows, under a real window manager (icewm,
-// with its task bar), used as a person uses it there: the first click where
-// a button is drawn, the task bar's entries, minimising and bringing the
-// window back from the task bar, maximising and widening it, and the keys
-// people use by habit in a memo.
-//   window_manager_test --program=build/linux/ui/quillop
+// with its task bar; openbox; xfwm4, Xfce's), used as a person uses it
+// there: the first click where a button is drawn, the task bar's entries,
+// minimising and bringing the window back from the task bar, maximising,
+// narrowing and widening it, and the keys people use by habit in a memo.
+//   window_manager_test --program=build/linux/ui/quillop [--window-manager=icewm|openbox|xfwm4]
 //   window_manager_test --program=build/win32/ui/Quillop.exe   (under Wine)
 // The X server and the window manager are the suite's own; under Wine the
 // windows are managed ones, as on a Linux desktop.
@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "person.h"
 #include "window_texts.h"
@@ -33,20 +35,63 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// icewm on the suite's display, with a settings folder of its own so the
-// person's own settings play no part. It dies with this process.
+// A property of 32-bit items (windows, atoms, numbers).
+std::vector<Window> WindowList(Display* d, Window window, const char* name)
+{
+    std::vector<Window> list;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        list.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return list;
+}
+
+// The window managers the suite runs under, each with a settings folder of
+// its own so the person's own settings play no part.
+struct WindowManagerKind {
+    const char* name;
+    std::vector<std::string> command;
+    const char* settingsVariable; // names the settings folder
+    bool taskBar;                 // takes a part of the screen off the work area
+};
+const WindowManagerKind kWindowManagers[] = {
+    {"icewm", {"icewm"}, "ICEWM_PRIVCFG", true},
+    {"openbox", {"openbox"}, "XDG_CONFIG_HOME", false},
+    // Without a compositor, as Xfce's own default has it on a plain X server.
+    {"xfwm4", {"xfwm4", "--compositor=off"}, "XDG_CONFIG_HOME", false},
+};
+
+const WindowManagerKind* WindowManagerNamed(const std::string& name)
+{
+    for (const WindowManagerKind& kind : kWindowManagers)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
+// A window manager on the suite's display. It dies with this process.
 class WindowManager {
 public:
-    WindowManager(const std::string& display, const std::string& settings)
+    WindowManager(const WindowManagerKind& kind, const std::string& display, const std::string& settings)
     {
         std::filesystem::create_directories(settings);
-        pid_ = Spawn({"icewm"}, ChildEnvironment({{"DISPLAY", display}, {"ICEWM_PRIVCFG", settings}}),
-                     settings + "/icewm.log");
+        pid_ = Spawn(kind.command, ChildEnvironment({{"DISPLAY", display}, {kind.settingsVariable, settings}}),
+                     settings + "/" + kind.name + ".log");
         XInputSession x(display);
-        if (!PollUntil(20s, [&] { return Running(x); })) {
+        // Running, and with its task bar up: a window placed before then
+        // would be centred on the whole screen.
+        if (!PollUntil(20s, [&] { return Running(x) && (!kind.taskBar || WorkAreaReduced(x)); })) {
             Stop();
-            throw std::runtime_error("icewm did not take over the display " + display +
-                                     " within 20 s (is the icewm package installed?)");
+            throw std::runtime_error(std::string(kind.name) + " did not take over the display " + display +
+                                     " within 20 s (is the " + kind.name + " package installed?)");
         }
     }
     ~WindowManager() { Stop(); }
@@ -68,6 +113,13 @@ private:
         if (data)
             XFree(data);
         return found;
+    }
+
+    static bool WorkAreaReduced(XInputSession& x)
+    {
+        Display* d = x.Connection();
+        const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+        return area.size() >= 4 && static_cast<int>(area[3]) < DisplayHeight(d, DefaultScreen(d));
     }
 
     void Stop()
@@ -103,24 +155,6 @@ void LetWineWindowsBeManaged()
             {"add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "UseTakeFocus", "/t", "REG_SZ", "/d", "N", "/f"}))
         throw std::runtime_error("could not set Wine's UseTakeFocus (reg.exe ended with " + std::to_string(status) +
                                  "); log: " + suite.Work() + "/wine.log");
-}
-
-std::vector<Window> WindowList(Display* d, Window window, const char* name)
-{
-    std::vector<Window> list;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        list.assign(items, items + count);
-    }
-    if (data)
-        XFree(data);
-    return list;
 }
 
 bool HasState(Display* d, Window window, const char* state)
@@ -199,7 +233,7 @@ protected:
     {
         ASSERT_TRUE(person.WaitForWindow());
         ASSERT_TRUE(PollUntil(10s, [&] { return WmState(X(), W()) == NormalState; }))
-            << "icewm did not take the window over within 10 s (WM_STATE " << WmState(X(), W()) << ")";
+            << "the window manager did not take the window over within 10 s (WM_STATE " << WmState(X(), W()) << ")";
         person.WaitUntilSettled();
     }
 
@@ -306,6 +340,31 @@ TEST_F(UnderAWindowManager, FirstClickOnButton1AnswersThePuzzle)
     EXPECT_TRUE(person.CloseCleanly());
 }
 
+// The window manager's frame and the client area together have the stored
+// outer size, centred in the work area (the screen less the task bar).
+TEST_F(UnderAWindowManager, TheFramedWindowHasItsStoredSizeCentred)
+{
+    if (Suite::Get().Windows())
+        GTEST_SKIP() << "Wine sizes a window by the frame it draws itself, not by the window manager's";
+    person.WaitUntilSettled();
+    Display* d = X();
+    const auto frame = WindowList(d, W(), "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+    ASSERT_EQ(frame.size(), 4u) << "the window manager set no _NET_FRAME_EXTENTS";
+    ASSERT_GE(area.size(), 4u) << "the window manager set no _NET_WORKAREA";
+    const Rect client = person.X().Geometry(W()).value_or(Rect{});
+    const Rect outer{client.x - static_cast<int>(frame[0]), client.y - static_cast<int>(frame[2]),
+                     client.width + static_cast<int>(frame[0] + frame[1]),
+                     client.height + static_cast<int>(frame[2] + frame[3])};
+    const int left = static_cast<int>(area[0]) + (static_cast<int>(area[2]) - outer.width) / 2;
+    const int top = static_cast<int>(area[1]) + (static_cast<int>(area[3]) - outer.height) / 2;
+    EXPECT_TRUE(outer.width == 892 && outer.height == 594 && std::abs(outer.x - left) <= 1 &&
+                std::abs(outer.y - top) <= 1)
+        << "framed, the window is " << outer.width << "x" << outer.height << "+" << outer.x << "+" << outer.y
+        << ", not 892x594+" << left << "+" << top;
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
 TEST_F(UnderAWindowManager, TheTaskBarListsTheWindowOnce)
 {
     // What the task bar shows: the managed windows less those that ask to
@@ -373,6 +432,28 @@ TEST_F(UnderAWindowManager, WideningANarrowedWindowRepaintsTheStripCentred)
     ASSERT_TRUE(ResizeTo(g.width - 150, g.height));
     ASSERT_TRUE(ResizeTo(g.width + 300, g.height));
     EXPECT_TRUE(StripCentred(start->width));
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
+// Narrower than its caption, the strip shows one line of it, ended with an
+// ellipsis, across the client area's width: not a first line, centred,
+// above a second one that the strip's height cuts off.
+TEST_F(UnderAWindowManager, NarrowedTheStripKeepsItsCaptionOnOneLine)
+{
+    person.WaitUntilSettled();
+    const auto start = StripText();
+    ASSERT_TRUE(start) << "the strip's blue text is not on screen at the start";
+    const Rect g = person.X().Geometry(W()).value_or(Rect{});
+    ASSERT_TRUE(ResizeTo(320, g.height));
+    const auto text = StripText();
+    ASSERT_TRUE(text) << "the strip's blue text is not on screen at a width of 320";
+    const Rect client = person.ClientArea();
+    const bool oneLine = text->height <= start->height + 1 && text->width >= client.width - 30;
+    if (!oneLine)
+        person.SaveShot("strip-not-one-line");
+    EXPECT_TRUE(oneLine) << "in a client area " << client.width << " wide the strip's blue text is " << text->width
+                         << "x" << text->height << " (" << start->width << "x" << start->height
+                         << " on one line at the start)";
     EXPECT_TRUE(person.CloseCleanly());
 }
 
@@ -450,6 +531,23 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     const bool listing = GTEST_FLAG_GET(list_tests);
+    // Ours, taken off before the suite reads the rest.
+    const real_input::WindowManagerKind* manager = real_input::WindowManagerNamed("icewm");
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--window-manager=", 0) == 0) {
+            manager = real_input::WindowManagerNamed(arg.substr(17));
+            if (!manager) {
+                std::fprintf(stderr, "window_manager_test: no window manager '%s' (icewm, openbox, xfwm4)\n",
+                             arg.substr(17).c_str());
+                return 2;
+            }
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     const auto build =
         real_input::BuildFromCommandLine(argc, argv, "window_manager_test", "window_manager_wine", listing);
     if (!build)
@@ -462,8 +560,9 @@ int main(int argc, char** argv)
         real_input::Suite& suite = real_input::Suite::Get();
         suite.PrepareResolution(96); // the Wine session, on the display the manager takes
         real_input::LetWineWindowsBeManaged();
-        real_input::g_window_manager =
-            std::make_unique<real_input::WindowManager>(suite.DisplayFor(96), suite.Work() + "/icewm");
+        std::printf("window_manager_test: under %s\n", manager->name);
+        real_input::g_window_manager = std::make_unique<real_input::WindowManager>(
+            *manager, suite.DisplayFor(96), suite.Work() + "/" + manager->name);
         result = RUN_ALL_TESTS();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "window_manager_test: %s\n", error.what());

@@ -132,7 +132,7 @@ TEST_F(Win32Window, ControlsHaveTheirNativeStyles)
         {"Memo2", HwndOf(*form->Memo2), ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP, ES_AUTOHSCROLL | WS_VSCROLL,
          WS_EX_CLIENTEDGE},
         {"Memo3", HwndOf(*form->Memo3), ES_MULTILINE | WS_TABSTOP, ES_AUTOHSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE},
-        {"StaticText1", HwndOf(*form->StaticText1), SS_NOTIFY | SS_CENTER, WS_TABSTOP, 0},
+        {"StaticText1", HwndOf(*form->StaticText1), SS_NOTIFY | SS_CENTER | SS_ENDELLIPSIS, WS_TABSTOP, 0},
     };
     for (const auto& c : cases) {
         const LONG style = GetWindowLongW(c.hwnd, GWL_STYLE), exStyle = GetWindowLongW(c.hwnd, GWL_EXSTYLE);
@@ -565,6 +565,55 @@ TEST_F(Win32Window, ResizingRedrawsTheStripCentred)
             << "at a width of " << width << ": the caption is drawn from " << left << " to " << right << " in a strip "
             << now.right << " wide";
     }
+}
+
+// The prefix the build's runs use (the tests', and tools/run.sh --windows's
+// on the desktop) takes the keyboard focus as icewm gives it: without
+// UseTakeFocus=N the window there loses it after start, minimise and
+// restore.
+TEST(WinePrefix, TakesTheFocusWithoutWmTakeFocus)
+{
+    wchar_t value[8] = {};
+    DWORD size = sizeof value;
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"UseTakeFocus",
+                                        RRF_RT_REG_SZ, nullptr, value, &size);
+    ASSERT_EQ(status, ERROR_SUCCESS) << "no UseTakeFocus in the prefix";
+    EXPECT_STREQ(value, L"N");
+}
+
+// A strip too narrow for its caption shows one line of it, ended with an
+// ellipsis, across its whole width, not a first line with a second cut off
+// below it.
+TEST_F(Win32Window, NarrowStripShowsOneLineEndedWithAnEllipsis)
+{
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    driver::ResizeClient(*form, 300, client.bottom);
+    const HWND strip = HwndOf(*form->StaticText1);
+    RECT r{};
+    GetClientRect(strip, &r);
+    const HDC dc = GetDC(strip);
+    int left = r.right, right = -1, bottom = -1;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (GetPixel(dc, x, y) == RGB(0, 0, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    ReleaseDC(strip, dc);
+    TEXTMETRICW metrics{};
+    const HDC screen = GetDC(strip);
+    const HGDIOBJ old = SelectObject(screen, reinterpret_cast<HGDIOBJ>(SendMessageW(strip, WM_GETFONT, 0, 0)));
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(strip, screen);
+    ASSERT_LE(left, right) << "no blue text in the strip";
+    EXPECT_LT(bottom, metrics.tmHeight + 2) << "blue text below the first line, in a strip " << r.bottom << " high";
+    // One character's width at most is left over at each end.
+    EXPECT_LE(left, metrics.tmMaxCharWidth) << "the caption is drawn from " << left << " to " << right;
+    EXPECT_GE(right, r.right - 1 - metrics.tmMaxCharWidth) << "the caption is drawn from " << left << " to " << right
+                                                           << " in a strip " << r.right << " wide";
 }
 
 // A form deleted while a memo has the focus and text is still on its way
