@@ -1,14 +1,14 @@
 # What goes into the packages beside the program, and cpack's settings for
-# them: a Debian package and an RPM of the Linux program; for Windows, the
-# files the zip and the installer hold beside Quillop.exe. tools/package.sh
-# makes them all.
+# the Debian package of the Linux program (its RPM is packaging/quillop.spec's,
+# which installs the same); for Windows, the files the zip and the installer
+# hold beside Quillop.exe. tools/package.sh makes them all.
 set(QUILLOP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 # NEWS lists the releases, newest first, each under a heading such as
 # "Quillop 1.0.0 (2026-12-22)". Its newest is the project's version; the
-# Debian changelog and the AppStream metadata list every one of them, the
-# changelog's newest entry is signed on that day, and the manual page
-# names that version and day.
+# Debian changelog, the RPM spec's %changelog and the AppStream metadata
+# list every one of them, the changelogs' newest entries are signed on that
+# day, and the manual page and the spec name that version.
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_headings REGEX "^Quillop [0-9]")
 set(news_releases)
 foreach(heading IN LISTS news_headings)
@@ -30,7 +30,9 @@ if(NOT QUILLOP_RELEASE_VERSION STREQUAL PROJECT_VERSION)
                       "${PROJECT_VERSION}: give both the same version")
 endif()
 
-set(changelog ${QUILLOP_PACKAGING_DIR}/debian/changelog)
+set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
+set(spec ${QUILLOP_PACKAGING_DIR}/quillop.spec)
+file(READ ${spec} spec_text)
 set(metainfo ${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.metainfo.xml.in)
 set(manual ${QUILLOP_PACKAGING_DIR}/quillop.1)
 file(READ ${changelog} changelog_text)
@@ -43,6 +45,9 @@ foreach(release IN LISTS news_releases)
   string(REPLACE "." "\\." version_pattern "${version}")
   if(NOT changelog_text MATCHES "(^|\n)quillop \\(${version_pattern}\\) ")
     message(FATAL_ERROR "${changelog} has no entry for ${version}, which NEWS lists")
+  endif()
+  if(NOT spec_text MATCHES "\n\\* [A-Z][a-z][a-z] [^\n]* - ${version_pattern}-[0-9]+\n")
+    message(FATAL_ERROR "${spec} has no %changelog entry for ${version}, which NEWS lists")
   endif()
   if(NOT metainfo_text MATCHES "<release version=\"${version_pattern}\" date=\"${date}\"")
     message(FATAL_ERROR "${metainfo} has no <release version=\"${version}\" date=\"${date}\">, which NEWS lists")
@@ -62,6 +67,19 @@ if(NOT changelog_text MATCHES "\n -- [^\n]*>  [A-Z][a-z][a-z], ([0-9][0-9] [A-Z]
    OR NOT CMAKE_MATCH_1 STREQUAL "${day} ${month_name} ${year}")
   message(FATAL_ERROR "${changelog}: the newest entry is signed on '${CMAKE_MATCH_1}', "
                       "NEWS's release day ${day} ${month_name} ${year}")
+endif()
+string(REGEX MATCH "\nVersion: +([^\n]+)\n" _ "${spec_text}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${spec}: Version is '${CMAKE_MATCH_1}', NEWS's ${PROJECT_VERSION}")
+endif()
+# Its newest entry, as "* Tue Dec 22 2026 NAME <ADDRESS> - 1.0.0-1".
+string(REGEX MATCH "\n%changelog\n\\* ([A-Z][a-z][a-z]) ([A-Z][a-z][a-z] [0-9][0-9] [0-9]+) [^\n]* - ([^-\n]+)-" _
+       "${spec_text}")
+set(spec_weekday "${CMAKE_MATCH_1}")
+if(NOT "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}" STREQUAL "${month_name} ${day} ${year} ${PROJECT_VERSION}"
+   OR NOT changelog_text MATCHES "\n -- [^\n]*>  ${spec_weekday}, ")
+  message(FATAL_ERROR "${spec}: the newest %changelog entry is not ${PROJECT_VERSION} of "
+                      "${spec_weekday} ${month_name} ${day} ${year}, on the Debian changelog's weekday")
 endif()
 string(REGEX MATCH "^\\.TH [^ ]+ [^ ]+ ([^ ]+) \"Quillop ([^\"]+)\"" _ "${manual_text}")
 if(NOT CMAKE_MATCH_1 STREQUAL QUILLOP_RELEASE_DATE OR NOT CMAKE_MATCH_2 STREQUAL PROJECT_VERSION)
@@ -153,10 +171,17 @@ endforeach()
 
 # Debian's policy: the manual page and the changelog compressed with
 # gzip -9n (no name, no time stamp, so the package is reproducible), the
-# licence as /usr/share/doc/PACKAGE/copyright.
+# licence as /usr/share/doc/PACKAGE/copyright. The RPM (packaging/quillop.spec)
+# and a build by Debian's own tools (debian/rules, whose dh_installchangelogs
+# and dh_installdocs put them there) install them not.
+option(QUILLOP_INSTALL_DEBIAN_DOCS "Install Debian's changelog and copyright under share/doc/quillop" ON)
 configure_file(${QUILLOP_PACKAGING_DIR}/quillop.1 ${generated}/quillop.1 COPYONLY)
-configure_file(${QUILLOP_PACKAGING_DIR}/debian/changelog ${generated}/changelog COPYONLY)
-configure_file(${QUILLOP_PACKAGING_DIR}/debian/copyright.in ${generated}/copyright @ONLY)
+configure_file(${changelog} ${generated}/changelog COPYONLY)
+# debian/copyright names the default maker's address as the source.
+file(READ ${PROJECT_SOURCE_DIR}/debian/copyright copyright_text)
+string(REPLACE "\nSource: https://quillop.example/\n" "\nSource: ${QUILLOP_MAKER_URL}\n" copyright_text
+       "${copyright_text}")
+file(CONFIGURE OUTPUT ${generated}/copyright CONTENT "${copyright_text}" @ONLY)
 add_custom_command(OUTPUT ${generated}/quillop.1.gz ${generated}/changelog.gz
   COMMAND gzip -9nkf quillop.1 changelog
   DEPENDS ${generated}/quillop.1 ${generated}/changelog
@@ -165,11 +190,17 @@ add_custom_command(OUTPUT ${generated}/quillop.1.gz ${generated}/changelog.gz
   VERBATIM)
 add_custom_target(quillop_documents ALL DEPENDS ${generated}/quillop.1.gz ${generated}/changelog.gz)
 install(FILES ${generated}/quillop.1.gz DESTINATION share/man/man1)
-install(FILES ${generated}/changelog.gz ${generated}/copyright DESTINATION share/doc/quillop)
+if(QUILLOP_INSTALL_DEBIAN_DOCS)
+  install(FILES ${generated}/changelog.gz ${generated}/copyright DESTINATION share/doc/quillop)
+endif()
+# Folders readable by all, whatever the umask of the one who packages.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Both install under /usr, cpack's default for them; set for all
-# generators it would also put the source package's files under usr/.
-set(CPACK_GENERATOR DEB RPM)
+# The Debian package; the RPM is built from packaging/quillop.spec
+# (tools/package.sh). It installs under /usr, cpack's default for it; set
+# for all generators it would also put the source package's files under usr/.
+set(CPACK_GENERATOR DEB)
 set(description "Quillop opens one window that poses two arithmetic puzzles and solves each
 of them by trying every candidate when its button is pressed: which
 two-digit Fahrenheit temperatures have reversed digits that give the
@@ -188,27 +219,4 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, xdg-utils")
 # Xwayland on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
-# The RPM: quillop-VERSION-1.ARCH.rpm, owning only its own files and
-# folders (the icon theme's, the manual's and the menu's folders belong to
-# the system), its libraries found by rpm's own dependency generator.
-set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_RELEASE 1)
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_GROUP "Amusements/Games")
-set(CPACK_RPM_PACKAGE_URL "${QUILLOP_MAKER_URL}")
-set(CPACK_RPM_PACKAGE_DESCRIPTION "${description}")
-set(CPACK_RPM_PACKAGE_REQUIRES "xdg-utils")
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
-  /usr/share/icons /usr/share/icons/hicolor ${icon_dirs}
-  /usr/share/icons/hicolor/scalable /usr/share/icons/hicolor/scalable/apps)
-set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/quillop/copyright")
-# Reproducible: the build time and every file time are SOURCE_DATE_EPOCH's
-# (tools/package.sh sets it from the last commit), the build host a fixed
-# name; no /usr/lib/.build-id links, which would clash with other packages.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_date_epoch 1
-%define _buildhost reproducible
-%define packager ${CPACK_PACKAGE_CONTACT}
-%define _build_id_links none")
 include(CPack)

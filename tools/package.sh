@@ -2,7 +2,7 @@
 # Makes and checks the packages, each from a build of the program alone made
 # for it, into build/packages (or the folder --out names):
 #   quillop_VERSION_ARCH.deb      the Linux program, built with Debian's hardening flags
-#   quillop-VERSION-1.ARCH.rpm    the same as an RPM
+#   quillop-VERSION-1.ARCH.rpm    the same as an RPM, from packaging/quillop.spec
 #   Quillop-VERSION-win32.zip     Quillop.exe with LICENSE.txt, NOTICES.txt and README.txt
 #   Quillop-VERSION.msi           the same files as a Windows installer
 # The .deb must pass lintian with no error and no warning, the .rpm rpmlint
@@ -10,7 +10,8 @@
 # metadata appstreamcli validate; Quillop.exe may import only Windows' own
 # DLLs. The zip and the installer hold one and the same stripped
 # Quillop.exe, signed first when a certificate is given (QUILLOP_SIGN_CERT,
-# QUILLOP_SIGN_KEY: packaging/windows/sign-exe.sh).
+# QUILLOP_SIGN_KEY: packaging/windows/sign-authenticode.sh), and the
+# installer is signed after it is made.
 #   tools/package.sh [--linux] [--install] [--out DIR] [LINUX_BUILD [WIN32_BUILD]]
 # The build folders (build/pkg-linux and build/pkg-win32 unless named) are
 # configured for packaging: give it folders of their own, not the tests'.
@@ -26,6 +27,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/lib.sh
 root=$PWD
+# What the packages stage is readable by all, whatever the builder's umask.
+umask 022
 
 install=false windows=true out=$root/build/packages
 while [ $# -gt 0 ]; do
@@ -37,8 +40,8 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-linux_build=${1:-build/pkg-linux}
-win32_build=${2:-build/pkg-win32}
+linux_build=$(realpath -m "${1:-build/pkg-linux}")
+win32_build=$(realpath -m "${2:-build/pkg-win32}")
 
 if $windows; then
   tools/setup.sh package
@@ -60,10 +63,21 @@ else
 fi
 jobs=$(nproc)
 
-# A source tarball (git archive) keeps the commit's time as every file's.
+# The commit's time: from git when this folder is a checkout's top, else the
+# one git archive wrote into the source tarball. A tarball unpacked inside
+# another repository (a distribution's packaging) is no checkout of ours,
+# and that repository's commits say nothing of it.
+top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null || true)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  if ! SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null); then
-    SOURCE_DATE_EPOCH=$(stat -c %Y "$root/NEWS")
+  if [ "$top" = "$(pwd -P)" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+  else
+    SOURCE_DATE_EPOCH=$(cat packaging/source-date-epoch)
+    [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || {
+      echo "package.sh: neither a git checkout's top nor a source tarball (packaging/source-date-epoch" \
+           "holds '$SOURCE_DATE_EPOCH'): set SOURCE_DATE_EPOCH" >&2
+      exit 1
+    }
   fi
 fi
 export SOURCE_DATE_EPOCH
@@ -95,18 +109,47 @@ rm -f "$deb" "$rpm" "$zip" "$msi"
 (cd "$linux_build" && cpack -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
 
+# The RPM from packaging/quillop.spec, as a distribution builds it from a
+# source tarball (here one of this tree as it is, changes included, without
+# git's folder and the build output), with Debian's hardening flags as the
+# .deb has them.
+rpm_top=$(realpath -m "$linux_build/rpm")
+rm -rf "$rpm_top"
+mkdir -p "$rpm_top/SOURCES"
+find . \( -path ./.git -o -path ./build -o -path ./dist \) -prune -o ! -type d -printf '%P\0' |
+  tar --null --files-from=- --transform="s|^|quillop-$version/|" -czf "$rpm_top/SOURCES/quillop-$version.tar.gz"
+# The RPM records its flags: without dpkg's -f*-prefix-map, which name
+# the folder rpmbuild builds in (the build maps the sources itself).
+rpm_flags() { DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" dpkg-buildflags --get "$1"; }
+rpm_cxxflags="$(rpm_flags CPPFLAGS) $(rpm_flags CXXFLAGS)" rpm_ldflags=$(rpm_flags LDFLAGS)
+# Reproducible: the build time and every file time are SOURCE_DATE_EPOCH's,
+# the build host a fixed name; no /usr/lib/.build-id links, which would
+# clash with other packages; the licence in /usr/share/licenses/quillop as
+# Fedora has it (Debian's rpm adds the version). --nodeps: Debian has no
+# Fedora build dependencies.
+rpmbuild -bb --nodeps --quiet --define "_topdir $rpm_top" --define "_rpmdir $out" \
+  --define "_rpmfilename %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm" \
+  --define "optflags $rpm_cxxflags" --define "build_ldflags $rpm_ldflags" \
+  --define "quillop_maker_url $(cache_value QUILLOP_MAKER_URL "$linux_build")" \
+  --define "_buildhost reproducible" --define "use_source_date_epoch_as_buildtime 1" \
+  --define "clamp_mtime_to_source_date_epoch 1" --define "_build_id_links none" \
+  --define "_docdir_fmt %%{NAME}" \
+  packaging/quillop.spec >"$rpm_top/rpmbuild.log" 2>&1 || { cat "$rpm_top/rpmbuild.log"; exit 1; }
+
 if $windows; then
   # One stripped Quillop.exe, signed once when there is a certificate, goes
   # into both the zip and the installer. llvm-strip keeps what lld wrote
   # (no time stamp, read-only resources), which GNU strip would not.
-  stage=$root/$win32_build/package-files
+  stage=$win32_build/package-files
   rm -rf "$stage"
   cmake --install "$win32_build" --prefix "$stage" >/dev/null
   llvm-strip "$stage/Quillop.exe"
   packaging/windows/check-imports.sh "$stage/Quillop.exe"
   maker_url=$(cache_value QUILLOP_MAKER_URL "$win32_build")
-  packaging/windows/sign-exe.sh "$stage/Quillop.exe" "$maker_url"
+  packaging/windows/sign-authenticode.sh "$stage/Quillop.exe" "$maker_url"
   packaging/windows/make-msi.sh "$stage" ui/Quillop.ico "$version" "$maker_url" "$msi"
+  # The installer is signed as well: Windows names its publisher when it asks to elevate.
+  packaging/windows/sign-authenticode.sh "$msi" "$maker_url"
   packaging/reproducible-zip.py "$stage" "$zip"
 fi
 ls -l "$out"
@@ -119,7 +162,7 @@ echo "== rpmlint $(basename "$rpm")"
 rpmlint_output=$(rpmlint -c packaging/rpmlint.toml "$rpm" 2>&1) || { echo "$rpmlint_output"; echo "rpmlint found errors"; exit 1; }
 echo "$rpmlint_output"
 # The Debian hardening flags took, each as it shows in the binary.
-unpacked=$root/$linux_build/deb-contents
+unpacked=$linux_build/deb-contents
 rm -rf "$unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 program=$unpacked/usr/bin/quillop
@@ -138,13 +181,16 @@ appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 
 if $install; then
   sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
-  probe=$root/$linux_build/x11_window_probe
+  probe=$linux_build/x11_window_probe
   g++ -O1 -I. -o "$probe" tests/linux/x11_window_probe.cpp tests/linux/x11_windows.cpp -lX11
 
   echo "== the .deb installed here"
   # What this run installs, it removes, also when a step after dpkg -i fails
   # (after the removal below, this finds nothing to do).
   remove_installed() {
+    # Local: the clean-up that calls this keeps the script's exit status in
+    # a variable of the same name.
+    local status
     status=$(dpkg-query -W -f='${db:Status-Status}' quillop 2>/dev/null || true)
     if [ "$status" = installed ]; then
       echo "package.sh: removing the quillop this run installed" >&2
@@ -165,6 +211,6 @@ if $install; then
 
   if $windows; then
     echo "== $(basename "$msi") under Wine"
-    packaging/check-msi.sh "$msi" "$probe" "$root/$win32_build/msi-check"
+    packaging/check-msi.sh "$msi" "$probe" "$win32_build/msi-check"
   fi
 fi

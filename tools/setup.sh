@@ -7,6 +7,7 @@
 #   tools/setup.sh package      make and check the packages (tools/package.sh)
 #   tools/setup.sh web          the browser build and its tests
 # Several sets may be named at once; with none, native.
+#   tools/setup.sh --list SET...  prints the sets' packages, one a line, and installs nothing
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -51,6 +52,8 @@ package=("${run[@]}" "${windows_run[@]}" dpkg-dev libx11-dev xvfb xauth x11-util
 # is Liberation Sans there, as on the desktop.
 web=(emscripten nodejs chromium firefox-esr python3-websocket zip fonts-liberation2 xvfb xdotool)
 
+list=false
+if [ "${1:-}" = --list ]; then list=true; shift; fi
 packages=()
 i386=false
 for want in "${@:-native}"; do
@@ -67,6 +70,8 @@ for want in "${@:-native}"; do
       ;;
   esac
 done
+
+if $list; then printf '%s\n' "${packages[@]}" | sort -u; exit 0; fi
 
 sudo_if_needed() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 

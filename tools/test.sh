@@ -53,9 +53,12 @@ report_ended_suites() {
 
 # The packages, each from a build of its own, checked by lintian, rpmlint,
 # desktop-file-validate and appstreamcli. Under CI, instead, a release
-# rebuilt from two clones at different paths, a minute apart, is the same
-# byte for byte; the first release's .deb and MSI (under Wine) are
-# installed, the installed program started, and removed again; one's MSI
+# rebuilt from two clones at different paths, a minute apart, the second
+# under another time zone, locale and umask, is the same byte for byte, and
+# so are the packages made from its tarball inside another git repository;
+# the first release's .deb and MSI (under Wine) are installed, the installed
+# program started, and removed again; the tarball builds with
+# dpkg-buildpackage and rpmbuild -ta, lintian and rpmlint clean; one's MSI
 # over the other's leaves one program; signing and the static runtime are
 # checked.
 if [ "${CI:-}" = true ]; then

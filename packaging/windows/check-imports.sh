@@ -9,7 +9,8 @@ exe=$1
 # Windows' own DLLs, present on every Windows since 7.
 windows_dlls=(advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll
               oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll winmm.dll ws2_32.dll)
-headers=$(i686-w64-mingw32-objdump -p "$exe")
+# objdump's headings ("DLL Name:") are translated under the user's locale.
+headers=$(LC_ALL=C i686-w64-mingw32-objdump -p "$exe")
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 [ -n "$imports" ] || { echo "check-imports: $exe imports no DLL at all: not a program objdump can read?" >&2; exit 1; }
 foreign=""

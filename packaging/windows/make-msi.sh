@@ -38,4 +38,5 @@ make_temp_dir summary
 release_time=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%Y/%m/%d %H:%M:%S')
 sed -i -e "s|^9\t.*|9\t{$package_code}\r|" -e "s|^\(1[23]\)\t.*|\1\t$release_time\r|" \
   "$summary/_SummaryInformation.idt"
-msibuild "$msi" -i "$summary/_SummaryInformation.idt"
+# msibuild reads the summary's times as local time: UTC, as written above.
+TZ=UTC msibuild "$msi" -i "$summary/_SummaryInformation.idt"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Signs a Windows program in place (Authenticode, SHA-256, osslsigncode)
-# when a certificate is given, and says in one line that it did not when
-# none is:
-#   QUILLOP_SIGN_CERT=cert.pem QUILLOP_SIGN_KEY=key.pem packaging/windows/sign-exe.sh EXE MAKER_URL
+# Signs a Windows program or installer in place (Authenticode, SHA-256,
+# osslsigncode) when a certificate is given, and says in one line that it
+# did not when none is:
+#   QUILLOP_SIGN_CERT=cert.pem QUILLOP_SIGN_KEY=key.pem packaging/windows/sign-authenticode.sh FILE MAKER_URL
 # QUILLOP_SIGN_PASS gives the key's password, if it has one. The signing
 # time is SOURCE_DATE_EPOCH, so the same key signs the same program into the
-# same bytes; no time-stamping server is asked (nothing leaves the machine).
+# same bytes (an MSI's signature too, as its summary times are fixed); no time-stamping server is asked (nothing leaves the machine).
 set -euo pipefail
 exe=$1 maker_url=$2
 if [ -z "${QUILLOP_SIGN_CERT:-}" ]; then
