@@ -158,6 +158,9 @@ endif()
 
 # The desktop's menu entry, the software centre's description, the icon
 # in each size of the hicolor theme.
+# In XML an address's '&' is written '&amp;'.
+string(REPLACE "&" "&amp;" QUILLOP_MAKER_URL_XML "${QUILLOP_MAKER_URL}")
+string(REPLACE "&" "&amp;" QUILLOP_SCREENSHOT_URL_XML "${QUILLOP_SCREENSHOT_URL}")
 configure_file(${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.metainfo.xml.in ${generated}/${QUILLOP_APP_ID}.metainfo.xml
                @ONLY)
 install(FILES ${QUILLOP_PACKAGING_DIR}/${QUILLOP_APP_ID}.desktop DESTINATION share/applications)

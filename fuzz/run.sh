@@ -9,9 +9,13 @@
 # A crash, hang, leak or unexpected exception fails the run and leaves the
 # input in the fuzz build folder's findings/.
 #   fuzz/run.sh [SECONDS] [BUILD_DIR] [FUZZER...]     (default: both fuzzers)
+# Each starts from the minimised corpus kept in the tree, fuzz/corpus/FUZZER
+# (read only), and writes what it finds to the build folder's corpus/.
 # QUILLOP_FUZZ_JOBS=N runs N processes per fuzzer (libFuzzer's -fork) on one
-# corpus, for long runs on all cores:
-#   QUILLOP_FUZZ_JOBS=$(nproc) fuzz/run.sh 3600 build/fuzz layout_parser_fuzzer
+# corpus, for long runs on all cores; QUILLOP_FUZZ_MERGE=1 then adds to the
+# tree's corpus the inputs that reach what it did not (libFuzzer's -merge=1),
+# to be committed:
+#   QUILLOP_FUZZ_JOBS=$(nproc) QUILLOP_FUZZ_MERGE=1 fuzz/run.sh 3600 build/fuzz layout_parser_fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -50,11 +54,18 @@ for fuzzer in "${fuzzers[@]}"; do
       options=(-max_len=1024 -timeout=5) ;;
     *) echo "fuzz/run.sh: no fuzzer named '$fuzzer'" >&2; exit 2 ;;
   esac
-  [ "$jobs" -gt 1 ] && options+=(-fork="$jobs")
+  fork=()
+  [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
   log=$build/$fuzzer.log
-  "$build/fuzz/$fuzzer" "$corpus" -dict=fuzz/layout.dict -max_total_time="$seconds" -rss_limit_mb=2048 \
-    "${options[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$fuzzer-" 2>"$log" ||
+  kept=fuzz/corpus/$fuzzer
+  "$build/fuzz/$fuzzer" "$corpus" "$kept" -dict=fuzz/layout.dict -max_total_time="$seconds" -rss_limit_mb=2048 \
+    "${options[@]}" "${fork[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$fuzzer-" 2>"$log" ||
     { tail -60 "$log"; exit 1; }
+  if [ "${QUILLOP_FUZZ_MERGE:-0}" = 1 ]; then
+    "$build/fuzz/$fuzzer" -merge=1 "${options[@]}" "$kept" "$corpus" 2>"$build/$fuzzer-merge.log" ||
+      { tail -20 "$build/$fuzzer-merge.log"; exit 1; }
+    grep -h 'MERGE-OUTER: [0-9]* new files' "$build/$fuzzer-merge.log" | sed "s|^MERGE-OUTER:|$kept:|" || true
+  fi
   # The log read whole, then picked from; a fork run prints no final
   # statistics, only its progress lines.
   report=$(grep -E '^stat::|cov: [0-9]+' "$log" || true)

@@ -44,7 +44,8 @@
 #   start_session_bus DIR [SERVICE_DIR...]
 #                            starts one (its configuration and address file in
 #                            DIR), gone with the script; exports
-#                            DBUS_SESSION_BUS_ADDRESS. It activates only the
+#                            DBUS_SESSION_BUS_ADDRESS and sets
+#                            SESSION_BUS_PID (its daemon). It activates only the
 #                            services whose files are in the SERVICE_DIRs named,
 #                            never the machine's own (a real desktop portal
 #                            installed here would otherwise answer and keep
@@ -241,7 +242,8 @@ $service_dirs  <policy context="default">
 CONF
   setpriv --pdeathsig TERM -- dbus-daemon --config-file="$dir/session-bus.conf" --nofork \
     --nosyslog --print-address=3 3>"$dir/bus" </dev/null >/dev/null 2>&1 &
-  kill_at_exit $!
+  SESSION_BUS_PID=$!
+  kill_at_exit "$SESSION_BUS_PID"
   _lib_bus_address_written() { [ -s "$dir/bus" ]; }
   wait_until 20 "the session bus to say its address" _lib_bus_address_written || return 1
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus")

@@ -19,9 +19,10 @@ run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-l
 # preference from a stand-in desktop portal, python3-dbus, and from GNOME's
 # real portal and compositor, and started by GTK's launcher, gtk-launch, for
 # its activation token; what the Orca screen reader speaks, through a
-# speech-dispatcher that writes instead of sounding), benchmarks (GNOME's Qt
-# theme plugin, as GNOME users have it) and fuzzing.
-native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev
+# speech-dispatcher that writes instead of sounding; ss for the cases where
+# the X server is stopped), benchmarks (GNOME's Qt theme plugin, as GNOME
+# users have it) and fuzzing.
+native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev iproute2
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
         clang libclang-rt-14-dev time valgrind
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm openbox xfwm4

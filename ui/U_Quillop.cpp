@@ -4,6 +4,7 @@
 #include "puzzles/ReversedTemperatures.h"
 #include "forms/ShellAPI.h"
 #include "ui/U_Quillop_layout.h"
+#include "maker_url.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QDirIterator>
 #include <QIcon>
 #include <QFontMetricsF>
@@ -8,11 +9,15 @@
 #include <QSocketNotifier>
 #include <QPalette>
 #include <QScreen>
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +26,8 @@
 #include <unistd.h>
 
 #include "forms/qt/color_scheme_qt.h"
+#include "forms/qt/fatal_conditions_qt.h"
+#include "forms/qt/session_bus_probe.h"
 #include "forms/qt/qt_native.h"
 
 QFont ToQFont(const TFont& font)
@@ -69,34 +76,42 @@ public:
     bool notify(QObject* receiver, QEvent* event) override
     {
         bool handled = false;
-        CallFromWindowSystem(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+        CallFromWindowSystem(nullptr, [&] {
+            // Out of memory the program cannot go on, nor show a message box.
+            try {
+                handled = QApplication::notify(receiver, event);
+            } catch (const std::bad_alloc&) {
+                fatal_conditions::OutOfMemory();
+            }
+        });
         return handled;
     }
 };
 
+// True while the event loop runs: before it, the program has shown nothing
+// the user can have changed; after it, it is ending.
+std::atomic<bool> eventLoopRunning{false};
+
 // A request to end from outside (the session ending, kill, Ctrl+C in a
 // terminal) closes the main window as its close button does, so the
-// program ends the way it always does, with exit status 0. The signal
-// handler only writes a byte; the event loop does the rest.
+// program ends the way it always does, with exit status 0. Before the
+// event loop runs there is nothing to close, and nothing to keep: the
+// program ends at once, with 0 too. The signal handler only writes a byte;
+// the event loop does the rest.
 class EndRequests {
 public:
-    EndRequests()
+    // From the program's first moment.
+    static void Catch()
     {
         // Non-blocking: a burst of signals fills the socket, and the handler
         // then drops its byte instead of blocking the program in itself.
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
             return;
-        notifier_ = new QSocketNotifier(fds_[1], QSocketNotifier::Read, QCoreApplication::instance());
-        QObject::connect(notifier_, &QSocketNotifier::activated, [] {
-            char byte;
-            if (::read(fds_[1], &byte, 1) != 1)
-                return;
-            if (TForm* form = Application->MainForm())
-                form->Close();
-        });
         struct sigaction action {};
         // A full socket already holds a request: a lost byte loses nothing.
         action.sa_handler = [](int) {
+            if (!eventLoopRunning)
+                std::_Exit(0);
             if (::write(fds_[0], "x", 1) != 1) {
             }
         };
@@ -106,10 +121,59 @@ public:
             sigaction(signal, &action, nullptr);
     }
 
+    // Once the application object exists.
+    static void Deliver()
+    {
+        if (fds_[1] < 0)
+            return;
+        auto* notifier = new QSocketNotifier(fds_[1], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, [] {
+            char byte;
+            if (::read(fds_[1], &byte, 1) != 1)
+                return;
+            if (TForm* form = Application->MainForm())
+                form->Close();
+        });
+    }
+
 private:
     static inline int fds_[2] = {-1, -1};
-    QSocketNotifier* notifier_ = nullptr;
 };
+
+// Qt's X11 client ends the process with exit() when it finds the display
+// gone; any exit() while the event loop runs would destroy the program's
+// windows in static destruction, after Qt's own data had gone (a crash).
+// The process ends at once instead, with the status exit() was given.
+void EndAtOnceOnExitFromTheLoop()
+{
+    on_exit(
+        [](int status, void*) {
+            if (!eventLoopRunning)
+                return;
+            std::fflush(nullptr);
+            std::_Exit(status);
+        },
+        nullptr);
+}
+
+// Qt's raster painting splits large fills over QThreadPool::globalInstance()
+// and waits for the pool's threads; one that could not start (no address
+// space left for its stack under a memory limit) holds the paint, and the
+// program, for ever. This window needs one helper, kept once started, with
+// a small stack; a helper that cannot start ends the program with a line
+// (fatal_conditions).
+void KeepOnePaintingHelper()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->setStackSize(512 * 1024);
+}
+
+// An address where no bus listens: libdbus fails on it at once.
+constexpr const char* kNoSessionBus = "unix:path=/dev/null";
+// A bus that answers does so within milliseconds.
+constexpr std::chrono::milliseconds kSessionBusAnswerLimit{1000};
 
 // What the back end keeps for the program's lifetime, in one place so the
 // order it goes in is written here.
@@ -162,73 +226,6 @@ private:
     std::vector<Saved> saved_;
 };
 
-// While Qt connects to the display: a failure there is a fatal Qt message
-// followed by abort(), with a core dump and advice about reinstalling. A
-// user wants one line that says which display could not be opened, and
-// exit status 1. Qt's warnings meanwhile are held, and passed on if the
-// start succeeds.
-class PlatformStartGuard {
-public:
-    // Before Qt takes its options off the command line.
-    PlatformStartGuard()
-    {
-        display_ = DisplayName();
-        previous_ = qInstallMessageHandler(&PlatformStartGuard::Handle);
-    }
-    ~PlatformStartGuard()
-    {
-        qInstallMessageHandler(previous_);
-        for (const Held& held : held_)
-            previous_ ? previous_(held.type, QMessageLogContext(), held.text) : (void)std::fprintf(stderr, "%s\n", qPrintable(held.text));
-        held_.clear();
-    }
-    PlatformStartGuard(const PlatformStartGuard&) = delete;
-    PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
-
-private:
-    struct Held {
-        QtMsgType type;
-        QString text;
-    };
-    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type != QtFatalMsg) {
-            held_.push_back({type, text});
-            return;
-        }
-        std::fprintf(stderr, "Quillop: cannot open the display %s\n", display_.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    // The display Qt tried: from its own -platform and -display options,
-    // else from the environment.
-    static std::string DisplayName()
-    {
-        const auto env = [](const char* name) -> std::string {
-            const char* value = std::getenv(name);
-            return value && *value ? value : "";
-        };
-        std::string platform = env("QT_QPA_PLATFORM"), display = env("DISPLAY");
-        if (const int* argc = Application->ArgumentCount())
-            for (int i = 1; i + 1 < *argc; ++i) {
-                const std::string option = Application->Arguments()[i];
-                if (option == "-platform" || option == "--platform")
-                    platform = Application->Arguments()[i + 1];
-                else if (option == "-display" || option == "--display")
-                    display = Application->Arguments()[i + 1];
-            }
-        const std::string wayland = env("WAYLAND_DISPLAY");
-        if (platform.rfind("wayland", 0) == 0 || (platform.empty() && display.empty() && !wayland.empty()))
-            return wayland.empty() ? std::string("(WAYLAND_DISPLAY is not set)") : "'" + wayland + "' (Wayland)";
-        if (!platform.empty() && platform.rfind("xcb", 0) != 0)
-            return "of the '" + platform + "' platform";
-        return display.empty() ? std::string("(DISPLAY is not set)") : "'" + display + "'";
-    }
-
-    static inline QtMessageHandler previous_ = nullptr;
-    static inline std::vector<Held> held_;
-    static inline std::string display_;
-};
 
 // The window icons, each read by Qt's own PNG reader: left to find the
 // format itself, Qt would load every image-format plugin it has (and
@@ -314,7 +311,12 @@ void InitializeApplication()
         return;
     int* argc = Application->ArgumentCount();
     char** argv = Application->Arguments();
-    if (!argc) {
+    // The program's own start gives its command line; the tests give none,
+    // and keep the signals' defaults.
+    const bool program = argc != nullptr;
+    if (program) {
+        EndRequests::Catch();
+    } else {
         argc = &State().argc;
         argv = State().argv;
     }
@@ -329,10 +331,24 @@ void InitializeApplication()
     const bool portalColors = SetsTheDesktopThemeAside();
     if (portalColors)
         QGuiApplication::setDesktopSettingsAware(false);
+    fatal_conditions::Watch();
     {
-        const PlatformStartGuard guard;
+        // A silent session bus: Qt's own connection to it is made to fail
+        // at once (Qt keeps that connection for the process), so the window
+        // starts without accessibility or the portal's colours instead of
+        // never. The programs this one starts get the user's address.
+        const bool busAnswers = SessionBusAnswers(kSessionBusAnswerLimit);
+        const ScopedEnvironment bus(
+            {{"DBUS_SESSION_BUS_ADDRESS", busAnswers ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : kNoSessionBus}});
         State().application = new GuardedApplication(*argc, argv);
+        if (!busAnswers)
+            QDBusConnection::sessionBus();
     }
+    fatal_conditions::StartSucceeded();
+    EndAtOnceOnExitFromTheLoop();
+    KeepOnePaintingHelper();
+    if (program)
+        EndRequests::Deliver();
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLOP_APP_ID));
     if (portalColors)
         FollowPortalColorScheme();
@@ -350,8 +366,9 @@ void FinalizeApplication()
 
 void RunMessageLoop()
 {
-    static EndRequests endRequests; // the running program's; tests that only show forms keep the defaults
+    eventLoopRunning = true;
     QApplication::exec();
+    eventLoopRunning = false;
     EndUnlessClipboardIsHeld();
 }
 

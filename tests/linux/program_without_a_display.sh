@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program started where no display can be opened: one line that names
-# the display, exit status 1, no abort.
+# the display, exit status 1, no abort; where the platform named is not
+# there, one line that says so, then Qt's list of those there are.
 #   program_without_a_display.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -8,8 +9,8 @@ program=$1
 make_temp_dir work
 failed=0
 
-# expect NAME EXPECTED_LINE [ENV...] [-- ARGS...]: runs the program with the
-# environment changes and arguments.
+# expect NAME EXPECTED_STDERR [ENV...] [-- ARGS...]: runs the program with the
+# environment changes and arguments; EXPECTED_STDERR is a pattern.
 expect() {
   local name=$1 line=$2 vars=() args=()
   shift 2
@@ -18,7 +19,7 @@ expect() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "${vars[@]}" \
     timeout 20 "$program" "${args[@]}" >"$work/out" 2>"$work/err" </dev/null
   local status=$?
-  if [ "$status" != 1 ] || [ "$(cat "$work/err")" != "$line" ] || [ -s "$work/out" ]; then
+  if [ "$status" != 1 ] || [[ $(cat "$work/err") != $line ]] || [ -s "$work/out" ]; then
     echo "FAILED $name: exit $status, stderr:"
     sed 's/^/  | /' "$work/err"
     echo "  expected exit 1 and: $line"
@@ -33,4 +34,8 @@ expect stale-display "Quillop: cannot open the display ':999'" DISPLAY=:999
 expect wayland-without-compositor "Quillop: cannot open the display 'quillop-none' (Wayland)" \
   QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=quillop-none
 expect display-option "Quillop: cannot open the display ':998'" DISPLAY=:999 -- -display :998
+expect no-such-platform "Quillop: there is no platform plugin 'nonexistent'"$'\n'"Available platform plugins are: *xcb*" \
+  QT_QPA_PLATFORM=nonexistent
+expect no-such-platform-option "Quillop: there is no platform plugin 'nowhere'"$'\n'"Available platform plugins are: *xcb*" \
+  -- -platform nowhere
 exit $failed

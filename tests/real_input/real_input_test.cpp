@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -180,11 +181,93 @@ TEST_P(RealInput, Case)
 INSTANTIATE_TEST_SUITE_P(Table, RealInput, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The last `limit` characters of a memo's text, for a message.
+std::string Tail(const std::string& text, size_t limit = 400)
+{
+    return Visible(text.size() > limit ? "..." + text.substr(text.size() - limit) : text);
+}
+
+// What a round of checks found: every text as it must be, one that is not
+// (`what` says how), or one that could not be read (the window not given
+// back its size, a copy that reached no clipboard).
+struct RoundFound {
+    enum { Kept, Lost, Unread } found;
+    std::string what;
+};
+
+// Between runs of random use, steps whose effect is certain, each checked
+// against the memo's text read before and after: text typed at the end of
+// each memo is all there, after all that was there, and a press of each
+// button appends exactly its answers. The window is put back to its size
+// first, so that every control is where it was at the start.
+RoundFound CheckRoundAt(Person& person, int round, const Rect& startSize)
+{
+    const auto unread = [&](const testing::AssertionResult& why) {
+        return RoundFound{RoundFound::Unread, "round " + std::to_string(round) + ": " + why.message()};
+    };
+    person.DismissPopups();
+    // Under Wine a drag of the frame's corner now and then does not take
+    // (Person::Resize waits for the size, then goes on): it is tried again.
+    const auto atStartSize = [&] {
+        const auto now = person.X().Geometry(person.MainWindow());
+        return now && std::abs(now->width - startSize.width) <= 4 && std::abs(now->height - startSize.height) <= 4;
+    };
+    for (int attempt = 0; attempt < 3 && !atStartSize(); ++attempt)
+        person.Resize(startSize.width, startSize.height);
+    if (!atStartSize())
+        return unread(testing::AssertionFailure() << "the window could not be given back its size "
+                                                  << startSize.width << "x" << startSize.height);
+    for (int memo = 1; memo <= 3; ++memo) {
+        const std::string name = "Memo" + std::to_string(memo);
+        const std::string typed = "zq" + std::to_string(round) + "x" + std::to_string(memo);
+        std::string before, after;
+        // A line break at the end first: a memo the random use emptied
+        // would have nothing to copy, and so could not be read.
+        if (auto did = person.Do("click:" + name + " Ctrl+End Return"); !did)
+            return unread(did);
+        if (auto read = person.ReadMemo(memo, before); !read)
+            return unread(read);
+        if (auto did = person.Do("click:" + name + " Ctrl+End '" + typed + "' Return"); !did)
+            return unread(did);
+        if (auto read = person.ReadMemo(memo, after); !read)
+            return unread(read);
+        if (after != before + typed + "\n")
+            return {RoundFound::Lost, "typed \"" + typed + "\" and Return at the end of " + name + " (round " +
+                                          std::to_string(round) + "); it ends:\n" + Tail(after) +
+                                          "\nwanted what it held before, then that:\n" + Tail(before + typed + "\n")};
+        if (memo == 3)
+            continue;
+        const std::string& answers = memo == 1 ? kTemperatures : kPairs;
+        std::string pressed;
+        if (auto did = person.Do(memo == 1 ? "click:Button1" : "click:Button2"); !did)
+            return unread(did);
+        if (auto read = person.ReadMemo(memo, pressed); !read)
+            return unread(read);
+        if (pressed != after + answers)
+            return {RoundFound::Lost, "pressed Button" + std::to_string(memo) + " (round " + std::to_string(round) +
+                                          "); " + name + " ends:\n" + Tail(pressed) +
+                                          "\nwanted what it held, then the answers:\n" + Tail(after + answers)};
+    }
+    return {RoundFound::Kept, ""};
+}
+
+// The same, with a picture of the window when not all was kept
+// (QUILLOP_REAL_INPUT_SHOTS).
+RoundFound CheckRound(Person& person, int round, const Rect& startSize)
+{
+    RoundFound found = CheckRoundAt(person, round, startSize);
+    if (found.found != RoundFound::Kept)
+        person.SaveShot("random-use-round-" + std::to_string(round));
+    return found;
+}
+
 // A long run of random use, then the close request: the program stays up
-// throughout and ends with exit 0. QUILLOP_RANDOM_SEED and
-// QUILLOP_RANDOM_ACTIONS change the run.
+// throughout, keeps what is typed and what the buttons add (checked every
+// kRoundLength actions and at the end), and ends with exit 0.
+// QUILLOP_RANDOM_SEED and QUILLOP_RANDOM_ACTIONS change the run.
 TEST(RandomUse, ThenCloseEndsCleanly)
 {
+    constexpr int kRoundLength = 250;
     const char* seedText = std::getenv("QUILLOP_RANDOM_SEED");
     const char* countText = std::getenv("QUILLOP_RANDOM_ACTIONS");
     const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 20261222u;
@@ -199,6 +282,8 @@ TEST(RandomUse, ThenCloseEndsCleanly)
     ASSERT_TRUE(person.Do("Tab Ctrl+Home Shift+End Ctrl+c Shift+Tab"));
     XInputSession& x = person.X();
     const Window window = person.MainWindow();
+    const auto startSize = x.Geometry(window);
+    ASSERT_TRUE(startSize);
     std::mt19937 random(seed);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, n))); };
 
@@ -235,7 +320,25 @@ TEST(RandomUse, ThenCloseEndsCleanly)
         return text;
     };
 
+    // Natively every round must be read. Under Wine the reading itself fails
+    // now and then, whatever the program does (a copy that never reaches the
+    // clipboard, a drag of Wine's frame that does not take): such a round is
+    // left out, and said so; at least one must be read, and none may lose text.
+    int roundsRead = 0;
+    auto checkRound = [&](int round) {
+        const RoundFound found = CheckRound(person, round, *startSize);
+        if (found.found == RoundFound::Kept)
+            ++roundsRead;
+        else if (found.found == RoundFound::Unread && Suite::Get().Windows())
+            std::printf("left out, not read: %s\n", found.what.c_str());
+        else
+            ADD_FAILURE() << found.what << "\nthe last actions:" << history();
+        return found.found == RoundFound::Kept || (found.found == RoundFound::Unread && Suite::Get().Windows());
+    };
+
     for (int i = 0; i < actions; ++i) {
+        if (i > 0 && i % kRoundLength == 0)
+            ASSERT_TRUE(checkRound(i / kRoundLength));
         if (i % 25 == 0 && !person.Program().Running())
             FAIL() << "the program ended during random use, after action " << i << ": it " << person.State()
                    << "\nthe last actions:" << history();
@@ -295,6 +398,8 @@ TEST(RandomUse, ThenCloseEndsCleanly)
     person.DismissPopups();
     ASSERT_TRUE(person.Program().Running()) << "the program ended during random use: it " << person.State()
                                             << "\nthe last actions:" << history();
+    ASSERT_TRUE(checkRound(actions / kRoundLength + 1));
+    EXPECT_GT(roundsRead, 0) << "no round of checks could be read";
     EXPECT_TRUE(person.CloseCleanly()) << "the last actions:" << history();
 }
 

@@ -328,18 +328,16 @@ std::optional<std::string> XInputSession::CopiedText(const std::function<void()>
     const auto end = Clock::now() + timeout;
     auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
 
-    // Wine's clipboard thread answers the drop by emptying the Windows
-    // clipboard, and once it has, it ignores the next copy's notice: when
-    // it does so only after the program's copy, nobody takes the selection.
-    // A copy made again once it has settled is announced.
-    constexpr auto kCopyAgainAfter = std::chrono::seconds(3);
-    auto copied = Clock::now();
-    while (XGetSelectionOwner(display_, clipboard) == None) {
+    // Wine answers the selection's loss late, by emptying the Windows
+    // clipboard, and that can come after the program's copy and take it
+    // away: a copy that no owner has taken after a second is made again
+    // (copying the same selection twice copies the same text).
+    for (auto again = Clock::now() + std::chrono::seconds(1); XGetSelectionOwner(display_, clipboard) == None;) {
         if (Clock::now() >= end || givingUp())
             return std::nullopt;
-        if (Clock::now() - copied >= kCopyAgainAfter) {
+        if (Clock::now() >= again) {
             copy();
-            copied = Clock::now();
+            again = Clock::now() + std::chrono::seconds(1);
         }
         wait();
     }

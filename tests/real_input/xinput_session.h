@@ -90,7 +90,7 @@ public:
     bool Ping(Window window, std::chrono::milliseconds timeout);
 
     // Gives up the CLIPBOARD selection so that the next owner is known to be
-    // new, runs `copy` (which should make the program copy; again every 3 s
+    // new, runs `copy` (which should make the program copy; again each second
     // while nobody owns CLIPBOARD), waits until some client owns CLIPBOARD
     // again and reads it as UTF8_STRING. nullopt when
     // nobody took the selection or the conversion failed within `timeout`,
