@@ -42,7 +42,12 @@ TControl::~TControl()
 
 void TControl::Click()
 {
+    TForm* form = dynamic_cast<TForm*>(Owner());
+    if (form)
+        form->BeginClick();
     CallFromWindowSystem(this, [this] { OnClick(this); });
+    if (form)
+        form->EndClick();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)

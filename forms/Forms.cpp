@@ -8,6 +8,7 @@
 #include "forms/StdCtrls.h"
 #include "forms/backend.h"
 #include "forms/layout_reader.h"
+#include "forms/memo_text.h"
 #include "forms/scaling.h"
 #include "forms/window_limits.h"
 
@@ -216,6 +217,16 @@ std::vector<TControl*> TForm::TabOrderList() const
     return list;
 }
 
+std::vector<TControl*> TForm::VisualOrderList() const
+{
+    std::vector<TControl*> list = controls_;
+    std::stable_sort(list.begin(), list.end(), [](const TControl* a, const TControl* b) {
+        const TRect &ra = a->BoundsRect(), &rb = b->BoundsRect();
+        return ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left;
+    });
+    return list;
+}
+
 TRect TForm::ScrollRange() const
 {
     TRect range;
@@ -318,6 +329,22 @@ HWND TForm::Handle() const { return nativeForm_ ? backend::FormHandle(*this) : n
 int TForm::ClientWidth() const { return nativeForm_ ? backend::FormClientRect(*this).Width : BoundsRect().Width; }
 
 int TForm::ClientHeight() const { return nativeForm_ ? backend::FormClientRect(*this).Height : BoundsRect().Height; }
+
+void TForm::NoteAppended(const std::string& text)
+{
+    if (clicking_ > 0 && nativeForm_)
+        appendedInClick_ += text;
+}
+
+void TForm::EndClick()
+{
+    if (--clicking_ > 0 || appendedInClick_.empty())
+        return;
+    const std::string spoken = SpokenLines(appendedInClick_);
+    appendedInClick_.clear();
+    if (nativeForm_ && !spoken.empty())
+        CallFromWindowSystem(this, [&] { backend::AnnounceText(*this, spoken); });
+}
 
 void TForm::Show(TStartState state)
 {

@@ -35,6 +35,9 @@ public:
     const std::vector<TControl*>& Controls() const { return controls_; }
     // Controls the Tab key visits, in tab order.
     std::vector<TControl*> TabOrderList() const;
+    // All controls as they stand, top to bottom, then left to right: the
+    // order a screen reader reads them in.
+    std::vector<TControl*> VisualOrderList() const;
     // Where the focus goes when the form is first shown: the first control
     // in tab order, or nullptr when none takes the focus.
     TControl* FirstFocusControl() const;
@@ -66,6 +69,12 @@ public:
     int AlignControls(int clientWidth, int clientHeight);
 
     HWND Handle() const;
+    // What a click added to the form's memos, told to assistive technology
+    // (a screen reader) once the click's handler has returned: a blind user
+    // hears the answers a press appended while the focus stays on the
+    // button, as a sighted one sees them appear. Appends outside a click
+    // are shown only.
+    void NoteAppended(const std::string& text);
     void Show(TStartState state = TStartState::Normal);
     void Close();
     bool Visible() const;
@@ -125,8 +134,12 @@ private:
     friend class LayoutLoader;
     void ScaleToScreen();
     void AddControl(TControl* control) { controls_.push_back(control); }
-    friend class TControl; // a control leaves the list as it goes
+    friend class TControl; // a control leaves the list as it goes, and clicks through the form
     void RemoveControl(TControl* control);
+    // Brackets a control's click: what is appended in between is announced
+    // at the end of the outermost one.
+    void BeginClick() { ++clicking_; }
+    void EndClick();
     // The top-level window, then its controls' windows.
     void CreateNativeWindow();
 
@@ -142,6 +155,8 @@ private:
     // Where the layout set them (else the form's line), for errors.
     int pixelsPerInchLine_ = 0, textHeightLine_ = 0;
     int textHeight_ = 13;
+    int clicking_ = 0;
+    std::string appendedInClick_;
     std::unique_ptr<NativeForm, NativeFormDeleter> nativeForm_;
 };
 

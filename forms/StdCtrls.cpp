@@ -67,10 +67,13 @@ int TMemo::SelLength() const { return native_ ? backend::MemoSelLength(*this) : 
 void TMemo::AppendText(const std::string& text)
 {
     TextChanged();
-    if (native_)
-        backend::AppendMemoText(*this, text);
-    else
+    if (!native_) {
         pendingText_ += text;
+        return;
+    }
+    backend::AppendMemoText(*this, text);
+    if (auto* form = dynamic_cast<TForm*>(Owner()))
+        form->NoteAppended(text);
 }
 
 bool TMemo::EndsWithLineBreak() const
@@ -107,8 +110,19 @@ void TStaticText::MouseUp(bool overTheLabel)
 {
     const bool click = pressed_ && overTheLabel;
     pressed_ = false;
-    if (click)
-        Click();
+    if (!click)
+        return;
+    lastMouseClick_ = std::chrono::steady_clock::now();
+    mouseClicked_ = true;
+    Click();
+}
+
+void TStaticText::Press()
+{
+    const auto sinceMouseClick = std::chrono::steady_clock::now() - lastMouseClick_;
+    if (mouseClicked_ && sinceMouseClick < std::chrono::milliseconds(backend::DoubleClickTime()))
+        return;
+    Click();
 }
 
 void TStaticText::AdjustSize()

@@ -1,6 +1,7 @@
 // Push buttons, multi-line edit boxes and static text labels.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ public:
     void MouseUp(bool overTheLabel);
     void MouseCancelled() { pressed_ = false; }
     bool MousePressed() const { return pressed_; }
+    // An activation without the mouse, from the back end: a screen
+    // reader's press action, a key. It clicks, unless the mouse clicked the
+    // label less than the desktop's double-click time before: a reader
+    // that clicks with the mouse and then, unsure the click landed, presses
+    // too, still means one click, as a double-click does.
+    void Press();
 
     bool ReadProperty(const LayoutProperty& property, LayoutPropertyReader& reader) override;
     void CreateNative(TForm& form) override;
@@ -118,4 +125,6 @@ private:
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
     bool pressed_ = false;
+    std::chrono::steady_clock::time_point lastMouseClick_{};
+    bool mouseClicked_ = false;
 };

@@ -53,6 +53,7 @@ int ScreenPixelsPerInch();                 // the resolution the layout is scale
 int MeasureTextHeight(const TFont& font);  // the height of "0" in the font, as GDI measures it (ascent + descent)
 TRgb SystemColor(TColor color);            // a system colour (clWindowText...) as the desktop has it now
 int BorderHeight();                        // the system's border height, 1 on a standard desktop
+int DoubleClickTime();                     // in milliseconds: two clicks closer than this are one gesture
 
 // The form's window. Created after the layout is read and scaled, with the
 // form's caption, colour and font; its controls are created next, then
@@ -71,6 +72,10 @@ TRect FormClientRect(const TForm& form);   // the client area's size (Left and T
 void ShowForm(TForm& form, TStartState state);
 void CloseForm(TForm& form);               // as the close button does: the main form's ends the loop
 bool FormVisible(const TForm& form);       // shown, and not closed (TForm::Visible)
+// Says the text (lines, LF between) to assistive technology as a polite
+// announcement, after what it is saying now: no focus moves, and nothing
+// the window shows changes. A back end without such a channel does nothing.
+void AnnounceText(TForm& form, const std::string& text);
 
 // The controls' windows. Each Create makes the control's window on the
 // form with every setting the control has now; the Set functions push one

@@ -1,15 +1,31 @@
 #include "forms/contrast.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
 
+// x to the power 2.4 for x in (0, 1]: x squared times the fifth root of x
+// squared, the root by Newton's method from above, which only ever
+// decreases until it stops at the root. (std::pow would bring its tables
+// into the WebAssembly: 10 KB.)
+double ToThePower2Point4(double x)
+{
+    const double square = x * x;
+    double root = 1;
+    for (;;) {
+        const double fourth = (root * root) * (root * root);
+        const double next = (4 * root + square / fourth) / 5;
+        if (!(next < root))
+            return square * root;
+        root = next;
+    }
+}
+
 double Linear(uint8_t channel)
 {
     const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    return c <= 0.04045 ? c / 12.92 : ToThePower2Point4((c + 0.055) / 1.055);
 }
 
 bool Reads(TRgb text, TRgb background) { return ContrastRatio(text, background) >= kReadableContrast; }

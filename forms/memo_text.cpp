@@ -26,6 +26,19 @@ std::string JoinLines(const std::vector<std::string>& lines)
     return text;
 }
 
+std::string SpokenLines(const std::string& appended)
+{
+    std::string spoken;
+    for (const std::string& line : SplitLines(appended)) {
+        if (line.empty())
+            continue;
+        if (!spoken.empty())
+            spoken += '\n';
+        spoken += line;
+    }
+    return spoken;
+}
+
 std::string LineToAppend(bool textEndsWithLineBreak, const std::string& line)
 {
     return (textEndsWithLineBreak ? "" : "\n") + line + "\n";

@@ -15,3 +15,6 @@ std::string LineToAppend(bool textEndsWithLineBreak, const std::string& line);
 // How far `utf8` reaches in the unit memo offsets count: UTF-16 code units
 // (a character outside the Basic Multilingual Plane counts two).
 int Utf16Units(const std::string& utf8);
+// The lines of appended text that hold something, one line break between
+// each: what a screen reader is to say of it.
+std::string SpokenLines(const std::string& appended);

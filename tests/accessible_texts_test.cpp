@@ -132,7 +132,8 @@ TEST_F(MainWindowTexts, ScreenReadersLearnEachControlsNameDescriptionAndRole)
         {form->Memo2, "Second puzzle", "Button2 adds", false},
         {form->Button1, "Button1", "first puzzle", false}, // a button is named by its caption
         {form->Button2, "Button2", "second puzzle", false},
-        {form->StaticText1, "Open the maker's web page", kMakerUrl, true},
+        // the strip by the words it shows, its description saying what it does
+        {form->StaticText1, "Quillop, by the Quillop team: " + std::string(kMakerUrl), "Opens", true},
     };
     for (const auto& c : cases) {
         const driver::AccessibleTexts seen = driver::Accessible(*c.control);
@@ -165,7 +166,10 @@ TEST_F(MainWindowTexts, EachMemoIsNamedAndEachButtonSaysWhatItDoes)
     // The buttons keep their captions as their names.
     EXPECT_EQ(form->Button1->AccessibleName(), "");
     EXPECT_EQ(form->Button2->AccessibleName(), "");
-    EXPECT_EQ(form->StaticText1->AccessibleName(), "Open the maker's web page");
+    // The strip is named by what it shows (a screen-reader user hears the
+    // words a sighted one reads, and a voice-control user says them); its
+    // description says what using it does.
+    EXPECT_EQ(form->StaticText1->AccessibleName(), "");
     EXPECT_NE(form->StaticText1->AccessibleDescription().find(kMakerUrl), std::string::npos)
         << form->StaticText1->AccessibleDescription();
     EXPECT_TRUE(form->StaticText1->IsLink());

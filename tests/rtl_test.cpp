@@ -68,6 +68,16 @@ TEST(Round, NearestWithHalvesToEven)
         // The temperature search's quotients: (F - 32) * 5 / 9.
         {145.0L / 9, 16},  {250.0L / 9, 28},   {40.0L / 9, 4},      {90.0L / 9, 10},
         {95.0L / 9, 11},   {-110.0L / 9, -12}, {-5.0L / 9, -1},     {335.0L / 9, 37},
+        // A half and the least bit more or less, which only the full
+        // precision of long double tells apart.
+        {0.5L + std::numeric_limits<long double>::epsilon(), 1},
+        {2.5L - 2 * std::numeric_limits<long double>::epsilon(), 2},
+        {-0.5L - std::numeric_limits<long double>::epsilon(), -1},
+        {-3.5L + 4 * std::numeric_limits<long double>::epsilon(), -3},
+        {0.49999L, 0},     {-0.49999L, 0},     {7.0L, 7},           {-7.0L, -7},
+        // The ends of the range, halves included.
+        {2147483646.5L, 2147483646}, {2147483647.4L, 2147483647},
+        {-2147483648.5L, std::numeric_limits<int32_t>::min()}, {-2147483647.5L, -2147483648},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Round(c.value), c.expected) << "value: " << static_cast<double>(c.value);
@@ -78,6 +88,11 @@ TEST(Round, RejectsWhatHasNoIntegerResult)
     EXPECT_THROW(Round(std::numeric_limits<long double>::quiet_NaN()), std::out_of_range);
     EXPECT_THROW(Round(3e9L), std::out_of_range);
     EXPECT_THROW(Round(-3e9L), std::out_of_range);
+    EXPECT_THROW(Round(2147483647.5L), std::out_of_range);
+    EXPECT_THROW(Round(-2147483648.6L), std::out_of_range);
+    EXPECT_THROW(Round(std::numeric_limits<long double>::infinity()), std::out_of_range);
+    EXPECT_THROW(Round(-std::numeric_limits<long double>::infinity()), std::out_of_range);
+    EXPECT_THROW(Round(1e30L), std::out_of_range);
     EXPECT_EQ(Round(2147483647.0L), 2147483647);
     EXPECT_EQ(Round(-2147483648.0L), std::numeric_limits<int32_t>::min());
 }

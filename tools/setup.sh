@@ -15,14 +15,15 @@ set -euo pipefail
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin;
 # libxcb's headers, for asking the window manager its frame beforehand.
 run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation2 xdg-utils qt6-wayland)
-# Its tests (some under window managers, icewm, openbox and xfwm4; the dark
+# Its tests (real input through XTEST, and XFIXES' news of the clipboard's
+# owner; some under window managers, icewm, openbox and xfwm4; the dark
 # preference from a stand-in desktop portal, python3-dbus, and from GNOME's
 # real portal and compositor, and started by GTK's launcher, gtk-launch, for
 # its activation token; what the Orca screen reader speaks, through a
 # speech-dispatcher that writes instead of sounding; ss for the cases where
 # the X server is stopped), benchmarks (GNOME's Qt theme plugin, as GNOME
 # users have it) and fuzzing.
-native=("${run[@]}" libx11-dev libxtst-dev googletest libgtest-dev iproute2
+native=("${run[@]}" libx11-dev libxtst-dev libxfixes-dev googletest libgtest-dev iproute2
         libbenchmark-dev xvfb xauth x11-utils xdotool imagemagick weston
         clang libclang-rt-14-dev time valgrind
         dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 icewm openbox xfwm4
@@ -50,8 +51,11 @@ package=("${run[@]}" "${windows_run[@]}" dpkg-dev libx11-dev xvfb xauth x11-util
 # The browser build: the Emscripten compiler, Node.js and a headless
 # Chromium driven over its DevTools socket for the tests, and Firefox ESR
 # over WebDriver BiDi and real X input; zip for the bundle; the page's Arial
-# is Liberation Sans there, as on the desktop.
-web=(emscripten nodejs chromium firefox-esr python3-websocket zip fonts-liberation2 xvfb xdotool)
+# is Liberation Sans there, as on the desktop; what Orca speaks of the page
+# in both (Orca, a speech-dispatcher that writes instead of sounding, the
+# AT-SPI bus, icewm for the active window, xprop to see it manage).
+web=(emscripten nodejs chromium firefox-esr python3-websocket zip fonts-liberation2 xvfb xdotool
+     orca speech-dispatcher at-spi2-core dbus-daemon icewm x11-utils)
 
 list=false
 if [ "${1:-}" = --list ]; then list=true; shift; fi

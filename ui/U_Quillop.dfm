@@ -85,7 +85,6 @@ object Form1: TForm1
     Align = alBottom
     Alignment = taCenter
     Caption = '@QUILLOP_CREDIT_LINE@'
-    AccessibleName = 'Open the maker''s web page'
     AccessibleDescription = 'Opens @QUILLOP_MAKER_URL@ in your web browser'
     Font.Charset = DEFAULT_CHARSET
     Font.Color = clBlue

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""Quillop's page beside the same page written by hand, in one headless Chromium.
+"""Quillop's page beside the same page written by hand, in one headless Chromium or one Firefox.
 
-    page_bench.py SITE [LOADS] [--from-file]
+    page_bench.py SITE [LOADS] [--firefox] [--beside OTHER_SITE] [--from-file]
         SITE: the built site (build/web/site); LOADS: per page, 30 if not given;
-        --from-file: both pages opened as files (file://), as from an unpacked zip
+        --beside: another build's site loaded in turn with them (an earlier build, say);
+        --from-file: the pages opened as files (file://), as from an unpacked zip (Chromium);
+        --firefox: in Firefox ESR (tests/web/firefox.py: WebDriver BiDi, a window on an X
+        server of its own) instead of Chromium, the page clicking Button1 itself
 
 Prints a Markdown table: the files' sizes, raw and gzip -9, and the time
 from navigation to Button1 answering a trusted click (the median of LOADS
@@ -14,6 +17,7 @@ puts the answers in Memo1 (recorded by the page itself, so the DevTools
 round trips do not count).
 """
 
+import contextlib
 import gzip
 import os
 import statistics
@@ -22,6 +26,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 import cdp  # noqa: E402
+import firefox as firefox_window  # noqa: E402
 
 HAND_WRITTEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hand_written")
 BUTTON1 = (20 + 63 / 2, 115 + 21 / 2)  # its centre, in CSS pixels, on both pages
@@ -82,29 +87,61 @@ def first_answered_click(tab, url, timeout=20.0):
     raise cdp.Timeout(f"within {timeout:g} s: a click on Button1 answered at {url}")
 
 
+# Firefox's WebDriver BiDi answers an input action only once it is
+# delivered, which during a load takes up to a few hundred milliseconds:
+# there the page clicks Button1 itself, from the document's start, every
+# few milliseconds (a timer's least interval), until one is answered.
+CLICK_FROM_THE_START = """
+(() => {
+  const click = () => {
+    const button = document.getElementById("Button1");
+    if (button) button.click();
+    if (!window.answeredAt) setTimeout(click, 1);
+  };
+  setTimeout(click, 1);
+})();
+"""
+
+
+def first_answered_click_firefox(firefox, url, timeout=20.0):
+    """As first_answered_click, in Firefox: a user context of its own for
+    the load (its own cache, nothing of an earlier load), the clicks the
+    page's own (CLICK_FROM_THE_START)."""
+    user = firefox.send("browser.createUserContext")["userContext"]
+    try:
+        tab = firefox.send("browsingContext.create", {"type": "tab", "userContext": user})["context"]
+        firefox.send("browsingContext.setViewport", {"context": tab, "viewport": {"width": 874, "height": 549}})
+        firefox.send("script.addPreloadScript", {"functionDeclaration": "() => {" + RECORD_ANSWER +
+                                                 CLICK_FROM_THE_START + "}", "userContexts": [user]})
+        firefox.send("browsingContext.navigate", {"context": tab, "url": url, "wait": "none"})
+        return cdp.wait_until(f"a click on Button1 answered at {url} in Firefox", lambda: firefox.evaluate(
+            "location.href !== 'about:blank' && window.answeredAt", context=tab), timeout, 0.1)
+    finally:
+        firefox.send("browser.removeUserContext", {"userContext": user})
+
+
 def kib(n):
     return f"{n / 1024:.1f} KiB"
 
 
-def main(argv):
-    if len(argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    from_file = "--from-file" in argv
-    argv = [a for a in argv if a != "--from-file"]
-    site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
-    if not os.path.isfile(os.path.join(site, "index.html")):
-        print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
-        return 1
-    times = {"quillop": [], "hand": []}
-    with cdp.SiteServer(site) as quillop, cdp.SiteServer(HAND_WRITTEN) as hand, cdp.Browser() as browser:
-        product = browser.send("Browser.getVersion")["product"]
-        urls = {"quillop": quillop.url, "hand": hand.url}
+def serve(stack, sites):
+    return {name: stack.enter_context(cdp.SiteServer(folder)) for name, folder in sites.items()}
+
+
+def chromium_load_times(sites, loads, from_file=False):
+    """The browser's name, and each page's times (in turn, LOADS each) in
+    one headless Chromium; sites: the folders by name."""
+    times = {name: [] for name in sites}
+    with contextlib.ExitStack() as stack:
+        servers = serve(stack, sites)
+        urls = {name: server.url for name, server in servers.items()}
         if from_file:
-            urls = {"quillop": "file://" + os.path.abspath(os.path.join(site, "index.html")),
-                    "hand": "file://" + os.path.join(HAND_WRITTEN, "index.html")}
+            urls = {name: "file://" + os.path.join(os.path.abspath(folder), "index.html")
+                    for name, folder in sites.items()}
+        browser = stack.enter_context(cdp.Browser())
+        product = browser.send("Browser.getVersion")["product"]
         for _ in range(loads):
-            for name in ("quillop", "hand"):
+            for name in servers:
                 # A browser context of its own for every load, so a page
                 # finds nothing of an earlier load: no HTTP cache, and no
                 # script or WebAssembly compiled by a renderer before.
@@ -118,6 +155,42 @@ def main(argv):
                     times[name].append(first_answered_click(tab, urls[name]))
                 finally:
                     browser.send("Target.disposeBrowserContext", {"browserContextId": context})
+    return product, times
+
+
+def firefox_load_times(sites, loads):
+    """As chromium_load_times, in one Firefox ESR (a window on an X server of its own)."""
+    times = {name: [] for name in sites}
+    with contextlib.ExitStack() as stack:
+        servers = serve(stack, sites)
+        browser = stack.enter_context(firefox_window.Firefox())
+        product = "Firefox " + browser.capabilities["browserVersion"]
+        for _ in range(loads):
+            for name, server in servers.items():
+                times[name].append(first_answered_click_firefox(browser, server.url))
+    return product, times
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    firefox, from_file = "--firefox" in argv, "--from-file" in argv
+    argv = [a for a in argv if a not in ("--firefox", "--from-file")]
+    sites = {}
+    if "--beside" in argv:
+        at = argv.index("--beside")
+        sites["beside"] = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
+    site, loads = argv[1], int(argv[2]) if len(argv) > 2 else 30
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"{site} holds no built page (cmake --build --preset web makes build/web/site)", file=sys.stderr)
+        return 1
+    sites = {"quillop": site, "hand": HAND_WRITTEN, **sites}
+    if firefox:
+        product, times = firefox_load_times(sites, loads)
+    else:
+        product, times = chromium_load_times(sites, loads, from_file)
     q_raw, q_gz = sizes(site)
     h_raw, h_gz = sizes(HAND_WRITTEN)
     wasm = [n for n in os.listdir(site) if n.endswith(".wasm")][0]
@@ -129,10 +202,15 @@ def main(argv):
     print("| measurement | Quillop | hand-written page | Quillop ÷ hand-written |")
     print("| --- | --- | --- | --- |")
     print(f"| all files, raw | {kib(q_raw)} | {kib(h_raw)} | {q_raw / h_raw:.1f} |")
-    print(f"| all files, gzip -9 (goal: Quillop ≤ 64 KiB) | {kib(q_gz)} | {kib(h_gz)} | {q_gz / h_gz:.1f} |")
+    print(f"| all files, gzip -9 (goal: Quillop ≤ 48 KiB) | {kib(q_gz)} | {kib(h_gz)} | {q_gz / h_gz:.1f} |")
     print(f"| of which the WebAssembly, gzip -9 | {kib(wasm_gz)} | | |")
-    print(f"| navigation to Button1 answering a trusted click, median of {loads} (goal: ≤ 1.5×) "
+    click = "a click (the page's own)" if firefox else "a trusted click"
+    print(f"| navigation to Button1 answering {click}, median of {loads} (goal: ≤ 1.2×) "
           f"| {q_ms:.1f} ms | {h_ms:.1f} ms | {q_ms / h_ms:.2f} |")
+    if "beside" in times:
+        b_ms = statistics.median(times["beside"])
+        print(f"| the same, the site {sites['beside']} loaded in turn with both | {b_ms:.1f} ms | {h_ms:.1f} ms "
+              f"| {b_ms / h_ms:.2f} |")
     return 0
 
 

@@ -69,4 +69,6 @@ TRgb SystemColor(TColor color)
 
 int BorderHeight() { return 1; }
 
+int DoubleClickTime() { return 500; } // the usual desktop default
+
 } // namespace backend

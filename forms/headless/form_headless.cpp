@@ -114,4 +114,6 @@ void CloseForm(TForm& form) { form.NativeWindow()->visible = false; }
 
 bool FormVisible(const TForm& form) { return form.NativeWindow()->visible; }
 
+void AnnounceText(TForm& form, const std::string& text) { form.NativeWindow()->announced.push_back(text); }
+
 } // namespace backend

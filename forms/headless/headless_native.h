@@ -38,6 +38,7 @@ struct NativeForm {
     bool horizontalBar = false, verticalBar = false;
     NativeControl* focus = nullptr;
     std::vector<NativeControl*> controls; // live ones, in creation order
+    std::vector<std::string> announced;   // what assistive technology was told, in order
 };
 
 namespace headless {

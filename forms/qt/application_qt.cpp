@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QPalette>
 #include <QScreen>
+#include <QStyleHints>
 #include <QThreadPool>
 #include <atomic>
 #include <chrono>
@@ -293,6 +294,8 @@ int MeasureTextHeight(const TFont& font)
 }
 
 int BorderHeight() { return 1; }
+
+int DoubleClickTime() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
 
 int StartupShowCommand() { return -1; }
 

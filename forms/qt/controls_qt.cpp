@@ -137,7 +137,7 @@ public:
         if (action != pressAction())
             return;
         ClickLabel* label = Label();
-        QMetaObject::invokeMethod(label, [label] { label->Strip().Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(label, [label] { label->Strip().Press(); }, Qt::QueuedConnection);
     }
 
 private:

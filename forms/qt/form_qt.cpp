@@ -191,6 +191,11 @@ QWidget* NativeParentFor(const TForm& form, const TControl& control)
     return control.Align() == alNone ? window->Content() : window;
 }
 
+QWidget* FormWidget(const TForm& form)
+{
+    return form.NativeWindow() ? form.NativeWindow()->window.data() : nullptr;
+}
+
 namespace backend {
 
 NativeForm* CreateFormWindow(TForm& form)
@@ -216,12 +221,7 @@ void FinishFormWindow(TForm& form)
     // order (top to bottom, then left to right) they are read as they
     // stand, the introduction first. The controls do not overlap, so
     // nothing is drawn differently.
-    std::vector<TControl*> visual = form.Controls();
-    std::stable_sort(visual.begin(), visual.end(), [](const TControl* a, const TControl* b) {
-        const TRect &ra = a->BoundsRect(), &rb = b->BoundsRect();
-        return ra.Top != rb.Top ? ra.Top < rb.Top : ra.Left < rb.Left;
-    });
-    for (TControl* control : visual)
+    for (TControl* control : form.VisualOrderList())
         if (control->Native() && control->Native()->widget)
             control->Native()->widget->raise();
     form.NativeWindow()->window->ResizeOuter(form.BoundsRect().Width, form.BoundsRect().Height);

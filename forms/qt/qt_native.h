@@ -29,6 +29,8 @@ void ApplyAccessibleTexts(QWidget& widget, const TControl& control);
 // Where a control's widget lives: docked controls on the window itself,
 // the others on the scrolled content.
 QWidget* NativeParentFor(const TForm& form, const TControl& control);
+// The form's window, or nullptr once it is gone.
+QWidget* FormWidget(const TForm& form);
 
 namespace backend {
 // The primary screen less its task bars, where a window is placed.

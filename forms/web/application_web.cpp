@@ -1,7 +1,6 @@
 // The browser as the window system: the page's event loop, its fonts and
 // colours, and the listeners through which it calls into the layer.
 #include <emscripten.h>
-#include <emscripten/bind.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,56 +9,45 @@
 #include "forms/backend.h"
 #include "forms/web/web_native.h"
 
-WebState& Web()
+BackendState& State()
 {
-    static WebState state;
+    static BackendState state;
     return state;
 }
 
-namespace {
-
-void Dispatch(int slot, val event)
+// The page's side of a listener (listeners.js) calls back here, with the
+// event held for the program.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillopDispatch(int slot, int eventHandle)
 {
-    auto& listeners = Web().listeners;
+    val event = val::adopt(eventHandle);
+    auto& listeners = State().listeners;
     if (slot < 0 || static_cast<size_t>(slot) >= listeners.size() || !listeners[slot])
         return;
-    // A copy: the handler may add listeners or forget its own.
-    const auto handler = listeners[slot];
-    handler(event);
+    // Held here too: the handler may add listeners or forget its own.
+    const std::shared_ptr<ListenerHandler> handler = listeners[slot];
+    handler->Handle(std::move(event));
 }
-
-} // namespace
-
-// The page's side of a listener (listeners.js) calls back here.
-EMSCRIPTEN_BINDINGS(quillop_web) { emscripten::function("quillopDispatch", &Dispatch); }
 
 namespace {
-
-// Slots are never reused: a forgotten one may still have a listener on
-// the document or the window, which must find nothing there.
-int NewListener(TObject* sender, std::function<void(val event)> handler)
-{
-    auto& listeners = Web().listeners;
-    listeners.emplace_back([sender, handler = std::move(handler)](val event) {
-        CallFromWindowSystem(sender, [&] { handler(event); });
-    });
-    return static_cast<int>(listeners.size() - 1);
-}
 
 val ListenerFunction(int slot) { return val::module_property("quillopListener")(slot); }
 
 } // namespace
 
-int Listen(val target, const char* type, TObject* sender, std::function<void(val event)> handler)
+// Slots are never reused: a forgotten one may still have a listener on
+// the document or the window, which must find nothing there.
+int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler)
 {
-    const int slot = NewListener(sender, std::move(handler));
+    auto& listeners = State().listeners;
+    listeners.emplace_back(std::move(handler));
+    const int slot = static_cast<int>(listeners.size() - 1);
     target.call<void>("addEventListener", val(type), ListenerFunction(slot));
     return slot;
 }
 
 void ForgetListener(int slot)
 {
-    auto& listeners = Web().listeners;
+    auto& listeners = State().listeners;
     if (slot >= 0 && static_cast<size_t>(slot) < listeners.size())
         listeners[slot] = nullptr;
 }
@@ -106,7 +94,7 @@ std::string CssFontAt(const TFont& font, double emPixels)
 
 val Measuring()
 {
-    WebState& web = Web();
+    BackendState& web = State();
     if (web.measuring.isNull())
         web.measuring = web.document.call<val>("createElement", val("canvas")).call<val>("getContext", val("2d"));
     return web.measuring;
@@ -178,7 +166,7 @@ namespace backend {
 
 void InitializeApplication()
 {
-    WebState& web = Web();
+    BackendState& web = State();
     if (!web.colorProbe.isNull())
         return;
     val root = web.document["documentElement"];
@@ -213,7 +201,7 @@ void ShowErrorMessage(const std::string& message)
 {
     val console = val::global("console");
     console.call<void>("error", val("Quillop: " + message));
-    Web().window.call<void>("alert", val(message));
+    State().window.call<void>("alert", val(message));
 }
 
 int StartupShowCommand() { return -1; }
@@ -228,7 +216,7 @@ int MeasureTextHeight(const TFont& font) { return MeasureCell(font, EmPixels(fon
 // dozen while it starts.
 TRgb SystemColor(TColor color)
 {
-    WebState& web = Web();
+    BackendState& web = State();
     if (web.systemColors.empty() && !web.colorProbe.isNull()) {
         std::vector<val> probes;
         for (const SystemColorName& name : kSystemColors) {
@@ -250,5 +238,8 @@ TRgb SystemColor(TColor color)
 }
 
 int BorderHeight() { return 1; }
+
+// A page cannot read the desktop's setting; this is the usual default.
+int DoubleClickTime() { return 500; }
 
 } // namespace backend

@@ -19,7 +19,7 @@ void SetOrRemove(val element, const char* attribute, const std::string& value)
 
 namespace {
 
-val CreateElement(const char* tag) { return Web().document.call<val>("createElement", val(tag)); }
+val CreateElement(const char* tag) { return State().document.call<val>("createElement", val(tag)); }
 
 val ParentFor(const TForm& form, const TControl& control)
 {
@@ -110,7 +110,7 @@ bool Matches(val query) { return !query.isNull() && query["matches"].as<bool>();
 // colour, which reads on its face. Forced colours draw their own edges.
 void ShowButtonEdge(val style, const TShownColors& shown)
 {
-    const WebState& web = Web();
+    const BackendState& web = State();
     if (Matches(web.darkScheme) && !Matches(web.forcedColors))
         style.set("border", val("1px solid " + CssColor(shown.text)));
     else
@@ -278,9 +278,10 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 
 // The label clicks through the layer's gesture (TStaticText::MouseDown and
 // MouseUp), so a double-click opens once; the link's own navigation is
-// held back for it. A click with no pointer behind it (a screen reader's
-// action, a keyboard) clicks directly. Middle-click and "copy link" are
-// the browser's, on the link's address.
+// held back for it. A click with no pointer behind it (a keyboard's, a
+// screen reader's action) is a press (TStaticText::Press), which a click of
+// the mouse just before makes nothing more. Middle-click and "copy link"
+// are the browser's, on the link's address.
 NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 {
     val element = CreateElement("a");
@@ -303,15 +304,15 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
         if (LeftButton(event))
             strip.MouseDown(event["detail"].as<int>() >= 2);
     }));
-    native->listeners.push_back(Listen(Web().document, "mouseup", &strip, [&strip, element](val event) {
+    native->listeners.push_back(Listen(State().document, "mouseup", &strip, [&strip, element](val event) {
         if (LeftButton(event) && strip.MousePressed())
             strip.MouseUp(element.call<bool>("contains", event["target"]));
     }));
-    native->listeners.push_back(Listen(Web().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
+    native->listeners.push_back(Listen(State().window, "blur", &strip, [&strip](val) { strip.MouseCancelled(); }));
     native->listeners.push_back(Listen(element, "click", &strip, [&strip](val event) {
         event.call<void>("preventDefault");
         if (!FromAPointer(event))
-            strip.Click();
+            strip.Press();
     }));
     return native;
 }
@@ -321,13 +322,15 @@ std::string MemoText(const TMemo& memo) { return ElementOf(memo)["value"].as<std
 void SetMemoText(TMemo& memo, const std::string& text) { ElementOf(memo).set("value", val(text)); }
 
 // setRangeText keeps what the user typed and leaves the caret after the
-// inserted text; the memo then shows its end.
+// inserted text; the memo then shows its end, once the current task's
+// appends are all in (listeners.js): scrolling after each line would lay
+// the whole text out again for every line.
 void AppendMemoText(TMemo& memo, const std::string& text)
 {
     val element = ElementOf(memo);
     const int end = element["value"]["length"].as<int>();
     element.call<void>("setRangeText", val(text), val(end), val(end), val("end"));
-    element.set("scrollTop", element["scrollHeight"]);
+    val::module_property("quillopShowEnd")(element);
 }
 
 bool MemoEndsWithLineBreak(const TMemo& memo)

@@ -11,7 +11,7 @@ namespace {
 
 val CreateBox(val parent)
 {
-    val box = Web().document.call<val>("createElement", val("div"));
+    val box = State().document.call<val>("createElement", val("div"));
     val style = box["style"];
     style.set("position", val("absolute"));
     style.set("left", val("0"));
@@ -24,7 +24,7 @@ val CreateBox(val parent)
 // The viewport's size, without the page's own scroll bars (it has none).
 TRect ViewportRect()
 {
-    val root = Web().document["documentElement"];
+    val root = State().document["documentElement"];
     return {0, 0, root["clientWidth"].as<int>(), root["clientHeight"].as<int>()};
 }
 
@@ -116,7 +116,7 @@ void ApplyFormColor(TForm& form)
 {
     const TRgb color = IsSystemColor(form.Color()) ? backend::SystemColor(form.Color()) : ColorToRgb(form.Color());
     form.NativeWindow()->client["style"].set("backgroundColor", val(CssColor(color)));
-    Web().document["body"]["style"].set("backgroundColor", val(CssColor(color)));
+    State().document["body"]["style"].set("backgroundColor", val(CssColor(color)));
 }
 
 void ShowAccessibleTexts(val client, const TForm& form)
@@ -129,8 +129,8 @@ void ShowAccessibleTexts(val client, const TForm& form)
 
 void ReapplyColors()
 {
-    Web().systemColors.clear();
-    TForm* form = Web().mainForm;
+    State().systemColors.clear();
+    TForm* form = State().mainForm;
     if (!form || !form->NativeWindow())
         return;
     ApplyFormColor(*form);
@@ -142,7 +142,7 @@ namespace backend {
 
 NativeForm* CreateFormWindow(TForm& form)
 {
-    WebState& web = Web();
+    BackendState& web = State();
     val client = CreateBox(web.document["body"]);
     val style = client["style"];
     style.set("position", val("fixed"));
@@ -155,31 +155,39 @@ NativeForm* CreateFormWindow(TForm& form)
         web.mainForm = &form;
     SetFormCaption(form);
     ShowAccessibleTexts(client, form); // the form has no NativeWindow() until this returns
+    native->liveRegion = CreateLiveRegion(client);
     return native;
 }
 
 // The browser's own outer size is the user's: the stored one does not
-// apply. Tab follows the document's order, so the controls go there in the
-// layout's tab order (which assistive technology reads in, too).
+// apply. The controls stand in the document in visual order, the order a
+// screen reader reads it in (the introduction first); Tab follows the
+// layout's tab order through tabIndex, from 1 up, so it leaves the page
+// after the last.
 void FinishFormWindow(TForm& form)
 {
-    for (TControl* control : form.TabOrderList())
+    for (TControl* control : form.VisualOrderList())
         control->Native()->element["parentNode"].call<void>("appendChild", control->Native()->element);
+    int tabIndex = 0;
+    for (TControl* control : form.TabOrderList())
+        control->Native()->element.set("tabIndex", val(++tabIndex));
+    // The live region last: a say-all reads its answers, if any, after the strip.
+    form.NativeWindow()->client.call<void>("appendChild", form.NativeWindow()->liveRegion);
     ApplyFormColor(form);
     Relayout(form);
-    form.NativeWindow()->resizeListener = Listen(Web().window, "resize", &form, [&form](val) { Relayout(form); });
+    form.NativeWindow()->resizeListener = Listen(State().window, "resize", &form, [&form](val) { Relayout(form); });
 }
 
 void DestroyFormWindow(NativeForm* native)
 {
     ForgetListener(native->resizeListener);
     native->client.call<void>("remove");
-    if (Web().mainForm == native->form)
-        Web().mainForm = nullptr;
+    if (State().mainForm == native->form)
+        State().mainForm = nullptr;
     delete native;
 }
 
-void SetFormCaption(TForm& form) { Web().document.set("title", val(form.Caption())); }
+void SetFormCaption(TForm& form) { State().document.set("title", val(form.Caption())); }
 
 void SetFormColor(TForm& form)
 {
@@ -215,8 +223,8 @@ void CloseForm(TForm& form)
     NativeForm* native = form.NativeWindow();
     native->closed = true;
     native->client["style"].set("display", val("none"));
-    if (Web().mainForm == &form)
-        Web().window.call<void>("close");
+    if (State().mainForm == &form)
+        State().window.call<void>("close");
 }
 
 bool FormVisible(const TForm& form)

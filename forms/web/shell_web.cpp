@@ -8,6 +8,6 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
     if (!IsWebOpenRequest(operation, file, parameters))
         return ShellResult(kShellAccessDenied);
     // With noopener, open() returns null whether or not a tab opened.
-    Web().window.call<val>("open", val(std::string(file)), val("_blank"), val("noopener,noreferrer"));
+    State().window.call<val>("open", val(std::string(file)), val("_blank"), val("noopener,noreferrer"));
     return ShellResult(kShellOpened);
 }

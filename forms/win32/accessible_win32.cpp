@@ -19,6 +19,7 @@
 
 #include <oleacc.h>
 
+#include "forms/caption_text.h"
 #include "forms/win32/edit_text.h"
 #include "forms/win32/win32_native.h"
 
@@ -29,6 +30,11 @@ using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using SysAllocStringFn = BSTR(WINAPI*)(const OLECHAR*);
 using CoInitializeExFn = HRESULT(WINAPI*)(void*, DWORD);
 using CoUninitializeFn = void(WINAPI*)();
+using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+using SysFreeStringFn = void(WINAPI*)(BSTR);
+// uiautomationcore's, with the provider as the IUnknown it is.
+using UiaHostProviderFromHwndFn = HRESULT(WINAPI*)(HWND, IUnknown**);
+using UiaRaiseNotificationEventFn = HRESULT(WINAPI*)(IUnknown*, int kind, int processing, BSTR text, BSTR activity);
 
 // The system's accessibility calls, from its own folder only.
 struct AccessibilityApi {
@@ -37,7 +43,13 @@ struct AccessibilityApi {
     LresultFromObjectFn lresultFromObject = nullptr;
     SysAllocStringFn sysAllocString = nullptr;
     CoUninitializeFn coUninitialize = nullptr;
+    CoCreateInstanceFn coCreateInstance = nullptr;
+    SysFreeStringFn sysFreeString = nullptr;
     bool comInitialized = false;
+    // UI Automation's notification: Windows 10 1709 and later only.
+    bool automationTried = false;
+    UiaHostProviderFromHwndFn hostProviderFromHwnd = nullptr;
+    UiaRaiseNotificationEventFn raiseNotificationEvent = nullptr;
 };
 
 AccessibilityApi& Api()
@@ -68,8 +80,10 @@ bool ApiReady()
     api.sysAllocString = Proc<SysAllocStringFn>(oleaut, "SysAllocString");
     const auto coInitializeEx = Proc<CoInitializeExFn>(ole, "CoInitializeEx");
     api.coUninitialize = Proc<CoUninitializeFn>(ole, "CoUninitialize");
+    api.coCreateInstance = Proc<CoCreateInstanceFn>(ole, "CoCreateInstance");
+    api.sysFreeString = Proc<SysFreeStringFn>(oleaut, "SysFreeString");
     if (!api.createStdAccessibleObject || !api.lresultFromObject || !api.sysAllocString || !coInitializeEx ||
-        !api.coUninitialize)
+        !api.coUninitialize || !api.coCreateInstance || !api.sysFreeString)
         return false;
     // S_FALSE: already in an apartment of this kind, still to be balanced.
     // A thread already in another kind of apartment serves from that one.
@@ -133,6 +147,9 @@ public:
         const TControl* control = IsSelf(child) ? Control() : nullptr;
         if (control && !control->AccessibleName().empty())
             return Text(control->AccessibleName(), name);
+        // A link is named by the words it shows, ampersands as they are shown.
+        if (control && control->IsLink())
+            return Text(ShownCaptionOf(control->Caption()).text, name);
         return standard_->get_accName(child, name);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
@@ -286,6 +303,56 @@ LRESULT AccessibleObjectFor(NativeControl& native, WPARAM wParam, LPARAM lParam)
     return result > 0 ? result : 0;
 }
 
+bool MarkLiveRegionPolite(HWND hwnd)
+{
+    if (!ApiReady())
+        return false;
+    // CLSID_AccPropServices, IID_IAccPropServices (oleacc.h), and
+    // LiveSetting_Property_GUID (UIAutomationCoreApi.h), whose value
+    // Polite is 1.
+    static const GUID kAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+    static const GUID kIAccPropServices = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+    static const GUID kLiveSetting = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+    IAccPropServices* services = nullptr;
+    if (FAILED(Api().coCreateInstance(kAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIAccPropServices,
+                                      reinterpret_cast<void**>(&services))) ||
+        !services)
+        return false;
+    VARIANT polite;
+    polite.vt = VT_I4;
+    polite.lVal = 1;
+    const HRESULT set = services->SetHwndProp(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSetting, polite);
+    services->Release();
+    return SUCCEEDED(set);
+}
+
+void RaiseAutomationNotification(HWND hwnd, const std::wstring& text)
+{
+    if (!ApiReady())
+        return;
+    AccessibilityApi& api = Api();
+    if (!api.automationTried) {
+        api.automationTried = true;
+        const HMODULE core = LoadSystemLibrary(L"uiautomationcore.dll");
+        api.hostProviderFromHwnd = Proc<UiaHostProviderFromHwndFn>(core, "UiaHostProviderFromHwnd");
+        api.raiseNotificationEvent = Proc<UiaRaiseNotificationEventFn>(core, "UiaRaiseNotificationEvent");
+    }
+    IUnknown* provider = nullptr;
+    if (!api.hostProviderFromHwnd || !api.raiseNotificationEvent ||
+        FAILED(api.hostProviderFromHwnd(hwnd, &provider)) || !provider)
+        return;
+    // NotificationKind_ActionCompleted, NotificationProcessing_All: said
+    // after what is being said, none left out (UIAutomationCore.h).
+    constexpr int kActionCompleted = 2, kAll = 2;
+    const BSTR spoken = api.sysAllocString(text.c_str());
+    const BSTR activity = api.sysAllocString(L"Quillop.Answers");
+    if (spoken && activity)
+        api.raiseNotificationEvent(provider, kActionCompleted, kAll, spoken, activity);
+    api.sysFreeString(spoken);
+    api.sysFreeString(activity);
+    provider->Release();
+}
+
 void FinalizeAccessibility()
 {
     AccessibilityApi& api = Api();
@@ -293,4 +360,5 @@ void FinalizeAccessibility()
         api.coUninitialize();
     api.comInitialized = false;
     api.tried = api.ready = false; // an application made again enters COM again
+    api.automationTried = false;
 }

@@ -332,6 +332,8 @@ TRgb SystemColor(TColor color)
 
 int BorderHeight() { return GetSystemMetrics(SM_CYBORDER); }
 
+int DoubleClickTime() { return static_cast<int>(GetDoubleClickTime()); }
+
 int StartupShowCommand()
 {
     STARTUPINFOW info{};

@@ -111,7 +111,7 @@ LRESULT ControlMessage(NativeControl& native, UINT message, WPARAM wParam, LPARA
         if (const LRESULT object = AccessibleObjectFor(native, wParam, lParam))
             return object;
     } else if (message == kAccessibleClick) {
-        native.control->Click();
+        static_cast<TStaticText&>(*native.control).Press();
         return 0;
     }
     if (message == WM_SETFOCUS) {

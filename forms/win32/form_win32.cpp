@@ -254,6 +254,9 @@ LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WP
     case WM_SETFOCUS:
         RestoreFocus(form, native);
         return 0;
+    case kAnnounce:
+        AnnouncePending(native);
+        return 0;
     case WM_CLOSE:
         // The window lives as long as its form; closing hides it, and closing
         // the main form ends the message loop. A menu still open (a memo's

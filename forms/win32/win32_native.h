@@ -39,6 +39,10 @@ struct NativeForm : NativeWindow {
     // Shown by the program and not closed since: while the application is
     // minimised the window is hidden, and this says it comes back.
     bool shown = false;
+    // What assistive technology is to be told next, and the live region
+    // that tells it (announce_win32.cpp).
+    std::wstring announcement;
+    HWND liveRegion = nullptr;
 };
 
 // Cuts the window loose from its component first, so none of our window
@@ -88,7 +92,17 @@ enum : UINT {
     kAppendPending = WM_APP + 1, // to a memo: text is waiting to be appended
     kHandOnActivation,           // to the application window: it has been activated
     kAccessibleClick,            // to the strip, from its accessible default action: a click
+    kAnnounce,                   // to a form: its announcement is waiting (AnnouncePending)
 };
+// Says the form's waiting announcement through its live region and UI
+// Automation.
+void AnnouncePending(NativeForm& native);
+// Gives the window the polite live setting (dynamic annotation of its
+// accessible object); false where the system cannot.
+bool MarkLiveRegionPolite(HWND hwnd);
+// UI Automation's notification of the text for the window, where the
+// system has UiaRaiseNotificationEvent; nothing elsewhere.
+void RaiseAutomationNotification(HWND hwnd, const std::wstring& text);
 
 // The form window's class name, registered by InitializeApplication.
 extern const wchar_t* const kFormClassName;

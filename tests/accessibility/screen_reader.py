@@ -22,6 +22,7 @@ from gi.repository import Atspi  # noqa: E402
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 TITLE = 'Quillop - "Quillop"'
+CAPTION = "Quillop, by the Quillop team: "  # then the address
 FIRST_ANSWERS = "F:61  C:16\nF:82  C:28\n"
 SECOND_ANSWERS = "221+779=1000 (13*17 + 41*19 = 1000)\n754+246=1000 (13*58 + 41*6 = 1000)\n"
 
@@ -139,7 +140,7 @@ def main():
 
     if check(len(strips) == 1, f"{len(strips)} links, not the one credit strip"):
         strip = strips[0]
-        check(strip.get_name() == "Open the maker's web page", f"the strip is named {strip.get_name()!r}")
+        check(strip.get_name() == CAPTION + url, f"the strip is named {strip.get_name()!r}, not by its caption")
         check(url in strip.get_description(), f"the strip's description {strip.get_description()!r} has no {url}")
         check("focusable" not in states_of(strip), "the strip takes the keyboard focus")
 

@@ -9,24 +9,12 @@ program=$1 url=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 . "$here/../../tools/lib.sh"
+. "$here/session.sh"
 make_temp_dir work
-start_xvfb
-
-mkdir "$work/bin" "$work/runtime"
-chmod 700 "$work/runtime"
-cat >"$work/bin/xdg-open" <<OPENER
-#!/bin/sh
-printf '%s\n' "\$*" >> '$work/opened'
-OPENER
-chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH" XDG_RUNTIME_DIR="$work/runtime"
+accessibility_session "$work"
 # Qt's bridge would otherwise wait for a screen reader to say it is running.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-unset QT_QPA_PLATFORM
 
-start_session_bus "$work"
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-kill_at_exit $!
 "$program" &
 app=$!
 kill_at_exit "$app"

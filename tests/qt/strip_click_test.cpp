@@ -2,9 +2,14 @@
 // whatever that opener then does, and the window carries on unchanged.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -154,6 +159,43 @@ TEST_F(StripClick, NoOpenerInstalledChangesNothing)
     EXPECT_LE(reinterpret_cast<intptr_t>(
                   ShellExecuteA(form->Handle(), "open", kMakerUrl, nullptr, nullptr, SW_SHOWNORMAL)),
               32);
+}
+
+// A screen reader that clicks the strip with the mouse and then, unsure the
+// click landed, uses the strip's press action too (as Orca's flat review
+// may) means one page; a press once the double-click time has passed opens
+// it again.
+TEST_F(StripClick, APressActionRightAfterAClickOpensNothingMore)
+{
+    InstallOpener("printf '%s\\n' \"$1\" >> '" + record.string() + "'");
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    auto* window = reinterpret_cast<QWidget*>(form->Handle());
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(window->findChild<QWidget*>("StaticText1"));
+    ASSERT_TRUE(strip && strip->actionInterface());
+    const auto pages = [&] {
+        const std::string opened = fs::exists(record) ? ReadFile(record) : "";
+        return std::count(opened.begin(), opened.end(), '\n');
+    };
+    const auto press = [&] {
+        strip->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        driver::HandleEventsFor(std::chrono::milliseconds(50)); // the action runs once the call has returned
+    };
+
+    hints->setMouseDoubleClickInterval(60000); // however slow this machine is
+    driver::Click(*form->StaticText1);
+    press();
+    ASSERT_TRUE(WaitForRecord()) << "the opener never ran";
+    QTest::qWait(200); // a second opener, had one been started, has written by now
+    EXPECT_EQ(pages(), 1) << ReadFile(record);
+
+    hints->setMouseDoubleClickInterval(1);
+    QTest::qWait(20);
+    press();
+    for (int i = 0; i < 500 && pages() < 2; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(pages(), 2) << ReadFile(record);
+    hints->setMouseDoubleClickInterval(interval);
 }
 
 // What the request refuses never reaches the opener.

@@ -501,7 +501,12 @@ testing::AssertionResult Person::ReadMemo(int memo, std::string& text)
     const auto [x, y] = *point;
     x_.Click(window_, x, y);
     // Each step handled before the next: the focus in the memo, then all of
-    // its text selected, then the copy.
+    // its text selected, then the copy. The click first out of a window
+    // manager's hands, else the ping would not cover it.
+    if (!x_.PointerReleased(window_, 10s))
+        return testing::AssertionFailure() << "the pointer was still grabbed 10 s after the click in " << name
+                                           << " (a menu open, or the window manager holding the click); the program "
+                                           << State();
     if (!x_.Ping(window_, 10s))
         return testing::AssertionFailure() << "the program did not answer a ping within 10 s of the click in "
                                            << name << "; it " << State();

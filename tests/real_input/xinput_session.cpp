@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -87,6 +88,10 @@ XInputSession::XInputSession(const std::string& display)
     if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
         XCloseDisplay(display_);
         throw std::runtime_error("the X server on " + display + " has no XTEST extension");
+    }
+    if (!XFixesQueryExtension(display_, &fixes_event_, &error) || !XFixesQueryVersion(display_, &major, &minor)) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("the X server on " + display + " has no XFIXES extension");
     }
     own_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(display_, own_, PropertyChangeMask);
@@ -182,6 +187,23 @@ void XInputSession::Click(Window window, int x, int y, int button)
     MoveTo(window, x, y);
     ButtonDown(button);
     ButtonUp(button);
+}
+
+bool XInputSession::PointerReleased(Window window, std::chrono::milliseconds timeout)
+{
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        const int status =
+            XGrabPointer(display_, window, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabPointer(display_, CurrentTime);
+            Sync();
+            return true;
+        }
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void XInputSession::DoubleClick(Window window, int x, int y)
@@ -309,18 +331,10 @@ bool XInputSession::Ping(Window window, std::chrono::milliseconds timeout)
     return answered;
 }
 
-void XInputSession::DropClipboard()
-{
-    XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False), None, CurrentTime);
-    Sync();
-}
-
 std::optional<std::string> XInputSession::CopiedText(const std::function<void()>& copy,
                                                      std::chrono::milliseconds timeout,
                                                      const std::function<bool()>& givingUp)
 {
-    DropClipboard();
-    copy();
     const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     const Atom incr = XInternAtom(display_, "INCR", False);
@@ -328,19 +342,28 @@ std::optional<std::string> XInputSession::CopiedText(const std::function<void()>
     const auto end = Clock::now() + timeout;
     auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
 
-    // Wine answers the selection's loss late, by emptying the Windows
-    // clipboard, and that can come after the program's copy and take it
-    // away: a copy that no owner has taken after a second is made again
-    // (copying the same selection twice copies the same text).
-    for (auto again = Clock::now() + std::chrono::seconds(1); XGetSelectionOwner(display_, clipboard) == None;) {
-        if (Clock::now() >= end || givingUp())
-            return std::nullopt;
-        if (Clock::now() >= again) {
-            copy();
-            again = Clock::now() + std::chrono::seconds(1);
-        }
-        wait();
+    // Told of every owner the selection gets from here on; an owner taking
+    // it anew (as Qt does on each copy) is news too.
+    const int ownerNews = fixes_event_ + XFixesSelectionNotify;
+    XFixesSelectSelectionInput(display_, own_, clipboard, XFixesSetSelectionOwnerNotifyMask);
+    Sync();
+    XEvent news;
+    while (XCheckTypedWindowEvent(display_, own_, ownerNews, &news)) {
     }
+    copy();
+    bool taken = false;
+    while (!taken) {
+        if (Clock::now() >= end || givingUp())
+            break;
+        if (XCheckTypedWindowEvent(display_, own_, ownerNews, &news))
+            taken = reinterpret_cast<XFixesSelectionNotifyEvent&>(news).owner != None;
+        else
+            wait();
+    }
+    XFixesSelectSelectionInput(display_, own_, clipboard, 0);
+    Sync();
+    if (!taken)
+        return std::nullopt;
     // An owner that has just taken the selection may refuse a first request
     // while it sets itself up: ask again until the time is up.
     while (Clock::now() < end) {

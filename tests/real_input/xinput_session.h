@@ -67,6 +67,14 @@ public:
     void ButtonDown(int button);
     void ButtonUp(int button);
     void Click(Window window, int x, int y, int button = 1);
+    // True once no client holds the pointer grabbed, within `timeout`: every
+    // event of a click sent so far has then gone to its window. A window
+    // manager that takes the clicks on its windows (to give the focus first)
+    // holds them, the pointer frozen, until it lets them through, which under
+    // load is well after the program would have answered a ping. Tried
+    // through a grab of our own on `window`, where the pointer is, so that
+    // nobody sees the pointer leave or enter a window.
+    bool PointerReleased(Window window, std::chrono::milliseconds timeout);
     void DoubleClick(Window window, int x, int y);
     // Press at one point, move there in `steps` paced steps, release.
     void Drag(Window window, int fromX, int fromY, int toX, int toY, int steps = 12);
@@ -89,12 +97,13 @@ public:
     // it does when it has read every event sent to it before.
     bool Ping(Window window, std::chrono::milliseconds timeout);
 
-    // Gives up the CLIPBOARD selection so that the next owner is known to be
-    // new, runs `copy` (which should make the program copy; again each second
-    // while nobody owns CLIPBOARD), waits until some client owns CLIPBOARD
-    // again and reads it as UTF8_STRING. nullopt when
-    // nobody took the selection or the conversion failed within `timeout`,
-    // or as soon as `givingUp` says so.
+    // Runs `copy` (which should make the program copy), waits until some
+    // client takes the CLIPBOARD selection after it and reads it as
+    // UTF8_STRING. nullopt when nobody took the selection or the conversion
+    // failed within `timeout`, or as soon as `givingUp` says so. The owner
+    // is not made to give the selection up first: Wine's clipboard keeper
+    // answers that by emptying the Windows clipboard whenever it gets to it,
+    // which under load can be after the program's copy.
     std::optional<std::string> CopiedText(const std::function<void()>& copy, std::chrono::milliseconds timeout,
                                           const std::function<bool()>& givingUp);
 
@@ -108,11 +117,11 @@ public:
     void Pace() const;
 
 private:
-    void DropClipboard();
     void Sync();
 
     Display* display_ = nullptr;
     Window own_ = 0; // receives the selection conversions
+    int fixes_event_ = 0; // XFIXES' first event code: news of selection owners
     long ping_serial_ = 0;
     std::chrono::microseconds pause_{4000};
 };

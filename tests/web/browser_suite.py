@@ -28,6 +28,7 @@ import zipfile
 
 import cdp
 import firefox
+import random_run
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -290,6 +291,13 @@ def repeated_presses_append_again(page):
     for n in range(1, 4):
         page.click("Button2")
         page.wait_value("Memo2", MEMO2 + ANSWERS2 * n)
+    # Once its lines are more than it shows, the memo shows its end.
+    for memo, button in (("Memo1", "Button1"), ("Memo2", "Button2")):
+        for _ in range(6):
+            page.click(button)
+        end = page.tab.evaluate(f"(() => {{ const m = document.getElementById('{memo}');"
+                                " return [m.scrollHeight - m.clientHeight, m.scrollTop]; })()")
+        expect(end[0] > 0 and abs(end[0] - end[1]) <= 1, f"{memo} scrolled to {end[1]} of {end[0]}")
 
 
 def tab_order_and_leaving_the_page(page):
@@ -378,6 +386,43 @@ def strip_opens_one_tab_per_click(page):
     expect_equal(page.focused(), "Button1", "the focus after clicking the strip")
     expect_equal([page.value(m) for m in ("Memo1", "Memo2", "Memo3")], [MEMO1, MEMO2, MEMO3],
                  "the memos after clicking the strip")
+
+
+def each_press_is_announced_politely(page):
+    """What a press appended goes to a polite live region, anew each time
+    (so a screen reader speaks the same answers again), the focus left on
+    the button and nothing of the region shown."""
+    region = page.evaluate("""(() => {
+        const r = document.querySelector('[role=status]');
+        if (!r) return null;
+        window.announced = [];
+        new MutationObserver(() => announced.push(r.textContent.replace(/\\u00a0$/, ''))).observe(r, {childList: true});
+        const box = r.getBoundingClientRect();
+        return [r.getAttribute('aria-live'), box.width <= 1 && box.height <= 1, getComputedStyle(r).clipPath,
+                r.textContent];
+    })()""")
+    expect_equal(region, ["polite", True, "inset(50%)", ""], "the live region (aria-live, hidden, clipped, empty)")
+    for n, key in enumerate(["Enter", "Enter", " "], 1):
+        page.key(key)
+        page.wait_value("Memo1", MEMO1 + ANSWERS1 * n)
+        cdp.wait_until(f"announcement {n}", lambda: page.evaluate(f"announced.length === {n}"), 5)
+    for _ in range(3):
+        page.key("Tab")
+    page.key("Enter")
+    page.wait_value("Memo2", MEMO2 + ANSWERS2)
+    cdp.wait_until("the second puzzle's announcement", lambda: page.evaluate("announced.length === 4"), 5)
+    said = page.evaluate("announced")
+    expect_equal(said, [ANSWERS1.strip()] * 3 + [ANSWERS2.strip()], "what the live region was given, press by press")
+    expect_equal(page.focused(), "Button2", "the focus after the presses")
+
+
+def reading_order_is_visual(page):
+    """A screen reader reads the document's order: the introduction first,
+    each button before its puzzle, the strip last (Tab keeps the layout's
+    order: tab_order_and_leaving_the_page)."""
+    order = page.evaluate("[...document.querySelectorAll('[id]')].map(e => e.id)")
+    expect_equal(order, ["Memo3", "Button1", "Memo1", "Button2", "Memo2", "StaticText1"], "the document's order")
+    expect_equal(page.focused(), "Button1", "the focus at load")
 
 
 def strip_answers_the_keyboard(page):
@@ -640,7 +685,7 @@ def accessible_tree(page):
         role, name = value(node, "role"), value(node, "name")
         found[(role, name)] = node
     wanted = [("button", "Button1"), ("button", "Button2"), ("textbox", "Introduction"),
-              ("textbox", "First puzzle"), ("textbox", "Second puzzle"), ("link", "Open the maker's web page"),
+              ("textbox", "First puzzle"), ("textbox", "Second puzzle"), ("link", f"Quillop, by the Quillop team: {page.maker_url}"),
               ("RootWebArea", 'Quillop - "Quillop"')]
     missing = [w for w in wanted if w not in found]
     expect(not missing, f"not in the accessible tree: {missing}; it has {sorted(map(str, found))}")
@@ -649,11 +694,25 @@ def accessible_tree(page):
                  "Solves the first puzzle: adds its two answers under the first puzzle's text", "Button1's description")
     expect_equal(descriptions["First puzzle"], "The question; Button1 adds its two answers at the end",
                  "Memo1's description")
-    expect_equal(descriptions["Open the maker's web page"], f"Opens {page.maker_url} in your web browser",
+    expect_equal(descriptions[f"Quillop, by the Quillop team: {page.maker_url}"], f"Opens {page.maker_url} in your web browser",
                  "the strip's description")
-    link = found[("link", "Open the maker's web page")]
+    link = found[("link", f"Quillop, by the Quillop team: {page.maker_url}")]
     props = {p["name"]: p["value"].get("value") for p in link.get("properties", [])}
     expect_equal(props.get("url"), page.maker_url, "the strip's link address")
+
+
+def random_events(page):
+    """2,000 random trusted events (QUILLOP_RANDOM_SEED repeats a run),
+    every press's lines and every typed character where the model says."""
+    seed = int(os.environ.get("QUILLOP_RANDOM_SEED", "1"))
+    run = random_run.Run(page.tab, seed)
+    found = run.run(2000)
+    expect(not found, f"seed {seed}: the memos went other than the events say:\n" +
+           "\n".join(random_run.describe(d) for d in found))
+    expect(run.presses > 100, f"seed {seed}: only {run.presses} presses")
+    # What the program holds of the page is freed as it goes.
+    held = page.tab.evaluate("quillopHeld.length")
+    expect(held < 64, f"the program holds {held} JavaScript values")
 
 
 def case_name(function, options):
@@ -687,6 +746,8 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (a_character_outside_the_plane_stays_before_the_answers, {}),
     (strip_opens_one_tab_per_click, {}),
     (strip_answers_the_keyboard, {}),
+    (each_press_is_announced_politely, {}),
+    (reading_order_is_visual, {}),
     (layout_at_the_scaling_rule, {}),
     (low_viewport_scrolls_with_the_strip_docked, {}),
     (crisp, {"scale": 1}),
@@ -704,6 +765,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (zip_page_from_a_file, {"zip": True}),
     (a_page_that_cannot_start_says_so, {"own_browser": True}),
     (accessible_tree, {}),
+    (random_events, {}),
     # What a user meets in both browsers, in Firefox too.
     (start_focus_return_and_space, FIREFOX),
     (both_buttons_answer_in_their_memos, FIREFOX),
@@ -711,6 +773,8 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (typing_in_a_memo_stays, FIREFOX),
     (strip_opens_one_tab_per_click, FIREFOX),
     (strip_answers_the_keyboard, FIREFOX),
+    (each_press_is_announced_politely, FIREFOX),
+    (reading_order_is_visual, FIREFOX),
     (colours_read, {**FIREFOX, "media": DARK}),
     (button_edges_show, FIREFOX),
     (button_edges_show, {**FIREFOX, "media": DARK}),

@@ -141,7 +141,9 @@ class Firefox:
     """One Firefox window showing one tab (`context`), with a viewport of
     the given CSS size at the window's top left."""
 
-    def __init__(self, width=874, height=549, dark=False, start_timeout=60.0):
+    def __init__(self, width=874, height=549, dark=False, start_timeout=60.0, display=None):
+        """display: an X server of the caller's (with a screen reader on
+        its session, say) instead of one of its own."""
         self._profile = tempfile.mkdtemp(prefix="quillop-firefox-")
         self._log = open(os.path.join(self._profile, "run.log"), "wb")
         self._processes = []
@@ -156,8 +158,11 @@ class Firefox:
         try:
             with open(os.path.join(self._profile, "user.js"), "w") as f:
                 f.write(_preferences(self.proxy.port, dark))
-            xvfb, self.display = _start_xvfb(1280, 1024, self._log)
-            self._processes.append(xvfb)
+            if display:
+                self.display = display
+            else:
+                xvfb, self.display = _start_xvfb(1280, 1024, self._log)
+                self._processes.append(xvfb)
             env = {**os.environ, "DISPLAY": self.display, "MOZ_CRASHREPORTER_DISABLE": "1"}
             env.pop("WAYLAND_DISPLAY", None)
             self._env = env
@@ -166,6 +171,7 @@ class Firefox:
                                         "about:blank"], env=env, stdin=subprocess.DEVNULL, stdout=self._log,
                                        stderr=subprocess.STDOUT, preexec_fn=cdp._die_with_parent)
             self._processes.append(firefox)
+            self._firefox = firefox
             port_file = os.path.join(self._profile, "WebDriverBiDiServer.json")
 
             def port():
@@ -182,7 +188,7 @@ class Firefox:
                                                        suppress_origin=True)
             self._socket.settimeout(None)
             threading.Thread(target=self._read, daemon=True).start()
-            self.send("session.new", {"capabilities": {}})
+            self.capabilities = self.send("session.new", {"capabilities": {}})["capabilities"]
             self.send("session.subscribe", {"events": ["browsingContext.contextCreated", "log.entryAdded"]})
             self.context = self.send("browsingContext.getTree", {})["contexts"][0]["context"]
             self.set_viewport(width, height)
@@ -236,11 +242,12 @@ class Firefox:
                 self._events = [e for e in self._events if e not in found]
             return found
 
-    def evaluate(self, expression, timeout=10.0):
-        """The JSON value of a JavaScript expression in the page."""
+    def evaluate(self, expression, timeout=10.0, context=None):
+        """The JSON value of a JavaScript expression in the page (or in
+        another tab's, by its context)."""
         result = self.send("script.evaluate", {
             "expression": f"(async () => JSON.stringify(await ({expression})))()",
-            "target": {"context": self.context}, "awaitPromise": True}, timeout)
+            "target": {"context": context or self.context}, "awaitPromise": True}, timeout)
         if result.get("type") != "success":
             raise AssertionError(f"{expression!r} threw: {result.get('exceptionDetails')}")
         text = result["result"].get("value")
@@ -303,7 +310,7 @@ class Firefox:
         """The browser window, once mapped with its title: its address bar
         is there to take keys."""
         try:
-            found = self.xdotool("search", "--onlyvisible", "--pid", self._processes[1].pid).split()
+            found = self.xdotool("search", "--onlyvisible", "--pid", self._firefox.pid).split()
             titled = [w for w in found if "Firefox" in self.xdotool("getwindowname", w)]
         except AssertionError:
             return None  # none yet

@@ -178,7 +178,7 @@ struct ControlCase {
     const wchar_t* className;
     const wchar_t* textStart;
     long role;
-    const char* accessibleName;
+    const char* accessibleName; // nullptr: the credit line the strip shows
     const char* description; // the start of it
 };
 
@@ -197,7 +197,7 @@ TEST_P(ScreenReader, LearnsWhatEachControlIs)
     const Seen seen = Read(hwnd);
     ASSERT_TRUE(seen.found) << "AccessibleObjectFromWindow failed";
     EXPECT_EQ(seen.role, c.role);
-    EXPECT_EQ(seen.name, c.accessibleName);
+    EXPECT_EQ(seen.name, c.accessibleName ? c.accessibleName : "Quillop, by the Quillop team: " + std::string(kMakerUrl));
     EXPECT_EQ(seen.description.rfind(c.description, 0), 0u) << seen.description;
 }
 
@@ -212,7 +212,7 @@ const ControlCase kControls[] = {
      "Solves the first puzzle: adds its two answers under the first puzzle's text"},
     {"Button2", L"Button", L"Button2", ROLE_SYSTEM_PUSHBUTTON, "Button2",
      "Solves the second puzzle: adds its two answers under the second puzzle's text"},
-    {"Strip", L"Static", L"", ROLE_SYSTEM_LINK, "Open the maker's web page", "Opens http"},
+    {"Strip", L"Static", L"", ROLE_SYSTEM_LINK, nullptr, "Opens http"},
 };
 INSTANTIATE_TEST_SUITE_P(Controls, ScreenReader, testing::ValuesIn(kControls),
                          [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
@@ -259,6 +259,78 @@ TEST(ScreenReaderWindow, PressingTheButtonsThroughTheirDefaultActionAddsTheAnswe
     EXPECT_EQ(Narrow(Lines(memo2)),
               Narrow(before2) + "221+779=1000 (13*17 + 41*19 = 1000)\r\n754+246=1000 (13*58 + 41*6 = 1000)\r\n");
     EXPECT_EQ(Narrow(Lines(memo1)), Narrow(before1) + "F:61  C:16\r\nF:82  C:28\r\n");
+}
+
+// What a screen reader hears of a press that leaves the focus on the
+// button: Windows programs raise EVENT_OBJECT_LIVEREGIONCHANGED on a live
+// region holding what changed. A WinEvent hook of this process, set before
+// Quillop.exe starts (Wine 8 gives a process only the hooks that were
+// there when it started), sees each event and reads the object's name
+// right then, as a screen reader does.
+// (Wine's object for the region is a client area, where Windows' is static
+// text: its name is what is read.)
+std::vector<std::string>* liveRegionEvents = nullptr;
+
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
+{
+    IAccessible* accessible = nullptr;
+    VARIANT which{};
+    std::string name = "(no object)";
+    if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible,
+                                            &which)) &&
+        accessible) {
+        name = TextOf([&](BSTR* text) { return accessible->get_accName(which, text); });
+        accessible->Release();
+    }
+    liveRegionEvents->push_back(name);
+}
+
+// Handles this thread's messages (the hook's calls come as messages) for a
+// while, or until there are `count` events.
+void TakeEvents(size_t count, DWORD milliseconds)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    while (liveRegionEvents->size() < count && static_cast<LONG>(end - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+}
+
+TEST(ScreenReaderWindow, EachPressRaisesTheLiveRegionEventWithItsAnswers)
+{
+    ComApartment com;
+    constexpr DWORD kLiveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
+    std::vector<std::string> events;
+    liveRegionEvents = &events;
+    const HWINEVENTHOOK hook = SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, OnLiveRegionChanged, 0,
+                                               0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    ASSERT_NE(hook, nullptr);
+    {
+        Program program;
+        ASSERT_NE(program.Form(), nullptr) << "Quillop.exe showed no window";
+        const std::string first = "F:61  C:16\r\nF:82  C:28";
+        const std::string second = "221+779=1000 (13*17 + 41*19 = 1000)\r\n754+246=1000 (13*58 + 41*6 = 1000)";
+        const struct {
+            const wchar_t* button;
+            std::string heard;
+        } presses[] = {{L"Button1", first}, {L"Button1", first}, {L"Button2", second}};
+        TakeEvents(1, 300);
+        EXPECT_TRUE(events.empty()) << "an event before any press: " << events.front();
+        events.clear();
+        for (const auto& press : presses) {
+            SCOPED_TRACE(Narrow(press.button));
+            ASSERT_TRUE(DoDefaultAction(program.Control(L"Button", press.button)));
+            TakeEvents(1, 10000);
+            TakeEvents(2, 300); // a second event for the press would come by now
+            ASSERT_EQ(events.size(), 1u) << "live-region events for one press";
+            EXPECT_EQ(events[0], press.heard);
+            events.clear();
+        }
+    }
+    UnhookWinEvent(hook);
+    liveRegionEvents = nullptr;
 }
 
 // The strip's default action is one click, which opens the page once; the

@@ -1,0 +1,105 @@
+// A JavaScript value held by the program: a handle into the page's table
+// of held values (js_value.js). Just what the back end uses of the DOM:
+// reading and setting properties, calling methods and functions, and
+// reading numbers, truth values and strings back. Every operation is one
+// call into JavaScript; a copy holds the value again, so each handle has
+// one owner.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+class val {
+public:
+    static val global(const char* name);
+    static val module_property(const char* name);
+    static val null();
+    // Takes over a handle the page's side has already made.
+    static val adopt(int handle) { return val(handle, Adopted{}); }
+
+    explicit val(const char* text);
+    explicit val(const std::string& text);
+    explicit val(bool truth);
+    explicit val(int number) : val(static_cast<double>(number)) {}
+    explicit val(double number);
+    val(const val& other);
+    val(val&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    val& operator=(val other) noexcept
+    {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~val();
+
+    val operator[](const char* key) const;
+    void set(const char* key, const val& value) const;
+    template <class T>
+    void set(const char* key, const T& value) const
+    {
+        set(key, val(value));
+    }
+
+    // The method `name` called with `args`; the result as R (void drops it).
+    // An argument that is not a val is made one, held until the call is over.
+    template <class R = val, class... Args>
+    R call(const char* name, const Args&... args) const
+    {
+        return Result<R>(CallMethod(name, sizeof...(Args), std::initializer_list<int>{Held(args).handle_...}.begin()));
+    }
+    // The value called as a function.
+    template <class... Args>
+    val operator()(const Args&... args) const
+    {
+        return adopt(Apply(sizeof...(Args), std::initializer_list<int>{Held(args).handle_...}.begin()));
+    }
+
+    template <class T>
+    T as() const;
+    bool isNull() const;
+    bool isString() const;
+
+private:
+    struct Adopted {};
+    val(int handle, Adopted) : handle_(handle) {}
+
+    static const val& Held(const val& v) { return v; }
+    template <class T>
+    static val Held(const T& v)
+    {
+        return val(v);
+    }
+
+    int CallMethod(const char* name, int count, const int* handles) const;
+    int Apply(int count, const int* handles) const;
+
+    template <class R>
+    static R Result(int handle)
+    {
+        return adopt(handle).template as<R>();
+    }
+
+    val() = default;
+    int handle_ = -1;
+};
+
+template <>
+inline val val::as<val>() const
+{
+    return *this;
+}
+template <>
+inline void val::as<void>() const
+{
+}
+template <>
+double val::as<double>() const;
+template <>
+inline int val::as<int>() const
+{
+    return static_cast<int>(as<double>());
+}
+template <>
+bool val::as<bool>() const;
+template <>
+std::string val::as<std::string>() const;
