@@ -24,7 +24,8 @@
 #   4. Quillop.exe built with extra -DCMAKE_EXE_LINKER_FLAGS still imports
 #      only Windows' own DLLs.
 # rpmlint, lintian and the import check on the released Quillop.exe run in
-# each release (tools/package.sh).
+# each release (tools/package.sh); the first release also installs, starts
+# and removes the .deb and the MSI (tools/release.sh --install).
 #   packaging/check-release.sh [WORK]      WORK defaults to build/check-release
 # It checks the commit (HEAD), as a release holds it: what is not committed
 # is not in the clones.
@@ -36,17 +37,15 @@ root=$PWD
 work=$(realpath -m "${1:-build/check-release}")
 fail() { echo "check-release: $*" >&2; exit 1; }
 
-# A bounded step, in a process group of its own that goes with the check:
-# timeout signals its whole group when the time is up, and the check's
-# end (a failure, or its own kill by a signal) stops it.
+# A bounded step, which goes with the check (a failure, or its own kill by
+# a signal).
 step() {
   local seconds=$1 log=$2
   shift 2
-  setpriv --pdeathsig TERM -- timeout --kill-after=10 "$seconds" "$@" >"$log" 2>&1 </dev/null &
-  local pid=$!
-  kill_at_exit "$pid"
+  start_bounded "$seconds" "$log" "$@"
   local status=0
-  wait "$pid" || status=$?
+  wait "$BOUNDED_PID" || status=$?
+  forget_process "$BOUNDED_PID"
   [ "$status" = 0 ] && return 0
   tail -n 30 "$log" >&2
   [ "$status" = 124 ] && fail "$1 did not end within $seconds s (log $log)"
@@ -72,7 +71,7 @@ echo "check-release: $commit in $first and $second"
 # SOURCE_DATE_EPOCH comes from the commit in each clone, as a releaser's does.
 unset SOURCE_DATE_EPOCH QUILLOP_SIGN_CERT QUILLOP_SIGN_KEY QUILLOP_SIGN_PASS QUILLOP_GPG_KEY
 started=$SECONDS
-step 900 "$work/first.log" "$first/tools/release.sh" "$first/dist"
+step 900 "$work/first.log" "$first/tools/release.sh" --install "$first/dist"
 echo "check-release: first release made in $((SECONDS - started)) s"
 # A minute apart at least, so that any time stamp that is not the
 # commit's shows as a difference.
@@ -127,6 +126,8 @@ done
 for dist in "$first/dist" "$second/dist"; do
   sums=$(cd "$dist" && sha256sum --check --strict SHA256SUMS 2>&1) || fail "SHA256SUMS does not verify in $dist: $sums"
 done
+installed=$(grep -c '^removed: \|^uninstalled: ' "$work/first.log" || true)
+[ "$installed" = 2 ] || fail "the first release did not install and remove both its .deb and its MSI (log $work/first.log)"
 skipped=$(grep -c '^signing: skipped' "$work/first.log" || true)
 [ "$skipped" = 2 ] || fail "a release without a certificate said 'signing: skipped' $skipped times, not twice (Quillop.exe, the MSI)"
 grep -q '^signing: SHA256SUMS not signed' "$work/first.log" || fail "a release without a key did not say SHA256SUMS is not signed"

@@ -7,6 +7,9 @@
 #   make_temp_dir NAME       sets $NAME to a new private folder, removed at the end,
 #                            and within a second of a script killed outright
 #   kill_at_exit PID         at the end: stop_process PID
+#   forget_process PID       at the end, no stop_process PID after all: PID has
+#                            ended and was waited for, and its number may be
+#                            another process's by then
 #   stop_process PID         SIGTERM to PID, SIGKILL after 5 s, reaped if a child
 #   process_ended PID        true once PID is gone (or a zombie, not yet reaped)
 # Do not set an EXIT, INT, TERM or HUP trap of your own beside these.
@@ -16,6 +19,16 @@
 #                            runs COMMAND every 50 ms until it succeeds; after
 #                            SECONDS says "timed out after SECONDS s: WHAT" on
 #                            stderr and returns 1
+#
+# A step in the background, with a bound and a log:
+#   start_bounded SECONDS LOG COMMAND...
+#                            starts COMMAND with its output in LOG, in a process
+#                            group of its own (timeout's), and sets BOUNDED_PID,
+#                            whose exit status is COMMAND's; that status is also
+#                            written to LOG.status once COMMAND has ended. After
+#                            SECONDS the group is ended and the status is 124;
+#                            it also ends with the script, even with one killed
+#                            outright, and at the end.
 #
 # An X server of the script's own:
 #   start_xvfb [XVFB_OPTION...]
@@ -115,6 +128,14 @@ stop_process() {
 
 kill_at_exit() { on_exit "stop_process $1"; }
 
+forget_process() {
+  local kept=() command
+  for command in "${_lib_exit_commands[@]}"; do
+    [ "$command" = "stop_process $1" ] || kept+=("$command")
+  done
+  _lib_exit_commands=("${kept[@]}")
+}
+
 wait_until() {
   local seconds=$1 what=$2 end
   shift 2
@@ -126,6 +147,20 @@ wait_until() {
     fi
     sleep 0.05
   done
+}
+
+start_bounded() {
+  local seconds=$1 log=$2
+  shift 2
+  rm -f "$log.status"
+  # timeout passes a signal it gets on to its whole group, and gets one when
+  # this subshell ends.
+  (status=0
+   setpriv --pdeathsig TERM -- timeout --kill-after=10 "$seconds" "$@" >"$log" 2>&1 </dev/null || status=$?
+   echo "$status" >"$log.status.new" && mv "$log.status.new" "$log.status"
+   exit "$status") &
+  BOUNDED_PID=$!
+  kill_at_exit "$BOUNDED_PID"
 }
 
 _lib_display_number_written() { grep -q $'^[0-9]\+$' "$1" 2>/dev/null; }

@@ -13,7 +13,9 @@
 #   SHA256SUMS.asc                  its detached OpenPGP signature, when
 #                                   QUILLOP_GPG_KEY names the key to sign with (gpg)
 # and checks the packages as tools/package.sh does.
-#   tools/release.sh [OUT]
+#   tools/release.sh [--install] [OUT]
+#   --install  also installs, starts and removes the .deb and the MSI here
+#              (tools/package.sh --install)
 # The tree must be clean (nothing changed, nothing untracked): a release is
 # one commit. Every file is made the same, byte for byte, by any checkout of
 # that commit at any path: times come from SOURCE_DATE_EPOCH, the commit's
@@ -25,6 +27,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 # Every file the release writes is readable by all, whatever the umask.
 umask 022
+package_options=()
+if [ "${1:-}" = --install ]; then package_options+=(--install); shift; fi
 out=$(realpath -m "${1:-dist}")
 
 # A release is of a commit: this folder must be a checkout's top, not a
@@ -55,7 +59,7 @@ echo "== sources"
 git archive --format=tar --prefix="quillop-$version/" "$commit" | gzip -9n >"$source_tarball"
 
 echo "== packages"
-tools/package.sh --out "$out" build/release-linux build/release-win32
+tools/package.sh "${package_options[@]}" --out "$out" build/release-linux build/release-win32
 
 echo "== the browser build"
 tools/setup.sh web
