@@ -71,7 +71,7 @@ build linux
 # The native suite: the window driven on Qt's offscreen platform, the real
 # program on X servers of its own, on Wayland, through AT-SPI, with real X
 # input and under a window manager.
-suite native ctest --preset linux -j "$jobs"
+suite native ctest --preset linux -j "$jobs" --label-exclude orca
 
 # The Windows program, cross-built; cmake/wine-run.sh runs its tests under
 # Wine, one Wine session per build folder (here build/win32/wine and
@@ -108,15 +108,24 @@ report_ended_suites
 
 # The same native suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 build asan
-suite asan ctest --preset asan -j "$jobs"
+suite asan ctest --preset asan -j "$jobs" --label-exclude orca
 report_ended_suites
 
 # The browser build: the neutral units under node, the page in headless
 # Chromium driven with trusted input over the DevTools protocol.
 build web
-suite browser ctest --preset web -j "$jobs"
+suite browser ctest --preset web -j "$jobs" --label-exclude orca
 report_ended_suites
 
+while [ ${#suite_pid[@]} -gt 0 ]; do
+  report_ended_suites
+  sleep 1
+done
+
+# What Orca, the screen reader, says of the window and of the page in
+# Chromium and Firefox, once nothing else runs: every key goes through
+# Orca, and on a machine busy with the other suites it fell minutes behind.
+suite orca bash -c 'ctest --preset linux --label-regex orca && ctest --preset web --label-regex orca'
 while [ ${#suite_pid[@]} -gt 0 ]; do
   report_ended_suites
   sleep 1
