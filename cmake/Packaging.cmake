@@ -8,7 +8,7 @@ set(QUILLOP_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 # "Quillop 1.0.0 (2026-12-22)". Its newest is the project's version; the
 # Debian changelog, the RPM spec's %changelog and the AppStream metadata
 # list every one of them, the changelogs' newest entries are signed on that
-# day, and the manual page and the spec name that version.
+# day, and the manual page and quillop.spec name that version.
 file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS news_headings REGEX "^Quillop [0-9]")
 set(news_releases)
 foreach(heading IN LISTS news_headings)

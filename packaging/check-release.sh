@@ -199,7 +199,7 @@ rpm_top=$work/rpmbuild
 step 600 "$work/rpmbuild.log" rpmbuild -ta "$tarball" --nodeps --define "_topdir $rpm_top"
 built_rpm=$(ls "$rpm_top"/RPMS/*/quillop-*.rpm)
 rpmlint_output=$(rpmlint -c packaging/rpmlint.toml "$unpacked_source/packaging/quillop.spec" "$built_rpm" 2>&1) ||
-  fail "rpmlint on the spec and the RPM rpmbuild -ta made: $rpmlint_output"
+  fail "rpmlint on quillop.spec and the RPM rpmbuild -ta made: $rpmlint_output"
 echo "check-release: rpmbuild -ta from the tarball: $(basename "$built_rpm"), rpmlint: no error"
 
 # 2. One build's MSI over the other's, under Wine.
