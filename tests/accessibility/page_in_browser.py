@@ -74,8 +74,9 @@ def chromium(site, maker_url, folder, stopping):
 
 
 def firefox_esr(site, maker_url, folder, stopping):
-    with firefox.Firefox(display=os.environ["DISPLAY"]) as ff:
-        ff.open(site.url)
+    # Started on the page: an address typed into Firefox while Orca runs is
+    # echoed letter by letter, and Orca's echo could stall there for minutes.
+    with firefox.Firefox(display=os.environ["DISPLAY"], url=site.url) as ff:
         ff.wait_for("Button1 has the focus", "document.activeElement && document.activeElement.id === 'Button1'", 60)
         record(os.path.join(folder, "ready"), [])
         opened = []

@@ -140,9 +140,11 @@ class Firefox:
     """One Firefox window showing one tab (`context`), with a viewport of
     the given CSS size at the window's top left."""
 
-    def __init__(self, width=874, height=549, dark=False, start_timeout=60.0, display=None):
+    def __init__(self, width=874, height=549, dark=False, start_timeout=60.0, display=None, url="about:blank"):
         """display: an X server of the caller's (with a screen reader on
-        its session, say) instead of one of its own."""
+        its session, say) instead of one of its own. url: the page Firefox
+        starts on, the focus in it (a screen reader then has no address
+        typed to echo)."""
         self._profile = tempfile.mkdtemp(prefix="quillop-firefox-")
         self._log = open(os.path.join(self._profile, "run.log"), "wb")
         self._processes = []
@@ -162,7 +164,7 @@ class Firefox:
             self._env = env
             firefox = subprocess.Popen([FIREFOX, "--profile", self._profile, "--new-instance", "--no-remote",
                                         "--remote-debugging-port=0", "--width", "1200", "--height", "1000",
-                                        "about:blank"], env=env, stdin=subprocess.DEVNULL, stdout=self._log,
+                                        url], env=env, stdin=subprocess.DEVNULL, stdout=self._log,
                                        stderr=subprocess.STDOUT, preexec_fn=cdp._die_with_parent)
             self._processes.append(firefox)
             self._firefox = firefox
