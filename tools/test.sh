@@ -124,7 +124,7 @@ done
 
 # What Orca, the screen reader, says of the window and of the page in
 # Chromium and Firefox, once nothing else runs: every key goes through
-# Orca, and on a machine busy with the other suites it fell minutes behind.
+# Orca, which falls behind its keys on a machine busy with the other suites.
 suite orca bash -c 'ctest --preset linux --label-regex orca && ctest --preset web --label-regex orca'
 while [ ${#suite_pid[@]} -gt 0 ]; do
   report_ended_suites
