@@ -401,8 +401,9 @@ class Tab:
     def send(self, method, params=None, timeout=30.0):
         return self.browser.send(method, params, self.session, timeout)
 
-    def evaluate(self, expression, timeout=10.0):
-        """The JSON value of a JavaScript expression in the page."""
+    def evaluate(self, expression, timeout=30.0):
+        """The JSON value of a JavaScript expression in the page (a renderer
+        busy with a screenshot on a loaded machine once took over 10 s)."""
         result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
                                                 "awaitPromise": True}, timeout)
         if "exceptionDetails" in result:
