@@ -112,15 +112,15 @@ void TStaticText::MouseUp(bool overTheLabel)
     pressed_ = false;
     if (!click)
         return;
-    lastMouseClick_ = std::chrono::steady_clock::now();
+    lastMouseClick_ = backend::ClockMilliseconds();
     mouseClicked_ = true;
     Click();
 }
 
 void TStaticText::Press()
 {
-    const auto sinceMouseClick = std::chrono::steady_clock::now() - lastMouseClick_;
-    if (mouseClicked_ && sinceMouseClick < std::chrono::milliseconds(backend::DoubleClickTime()))
+    const long long sinceMouseClick = backend::ClockMilliseconds() - lastMouseClick_;
+    if (mouseClicked_ && sinceMouseClick < backend::DoubleClickTime())
         return;
     Click();
 }

@@ -1,7 +1,6 @@
 // Push buttons, multi-line edit boxes and static text labels.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -125,6 +124,6 @@ private:
     TAlignment alignment_ = taLeftJustify;
     bool autoSize_ = true;
     bool pressed_ = false;
-    std::chrono::steady_clock::time_point lastMouseClick_{};
+    long long lastMouseClick_ = 0; // backend::ClockMilliseconds()
     bool mouseClicked_ = false;
 };

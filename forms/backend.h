@@ -54,6 +54,7 @@ int MeasureTextHeight(const TFont& font);  // the height of "0" in the font, as 
 TRgb SystemColor(TColor color);            // a system colour (clWindowText...) as the desktop has it now
 int BorderHeight();                        // the system's border height, 1 on a standard desktop
 int DoubleClickTime();                     // in milliseconds: two clicks closer than this are one gesture
+long long ClockMilliseconds();             // a steady clock's reading, for the double-click time
 
 // The form's window. Created after the layout is read and scaled, with the
 // form's caption, colour and font; its controls are created next, then

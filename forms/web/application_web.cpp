@@ -242,4 +242,7 @@ int BorderHeight() { return 1; }
 // A page cannot read the desktop's setting; this is the usual default.
 int DoubleClickTime() { return 500; }
 
+// The page's clock (performance.now()).
+long long ClockMilliseconds() { return static_cast<long long>(emscripten_get_now()); }
+
 } // namespace backend
