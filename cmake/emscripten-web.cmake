@@ -18,7 +18,9 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${QUILLOP_EMSCRIPTEN_ENV})
 
 # The layout errors are C++ exceptions: WebAssembly's own, at compile and
 # link. Optimised across the whole program at link time, the code is a
-# fifth smaller.
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -flto")
+# fifth smaller. No run-time type information beyond what the exceptions
+# need: the code asks a component what it is (TComponent::AsForm,
+# ControlAs), and the page goes without every class's type name.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -flto -fno-rtti")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -flto")
 

@@ -36,13 +36,13 @@ TControl::~TControl()
 {
     // Off the form's lists before anything else goes, so nothing the window
     // system does meanwhile (a focus change, a layout pass) reaches it.
-    if (auto* form = dynamic_cast<TForm*>(Owner()))
+    if (TForm* form = OwnerForm())
         form->RemoveControl(this);
 }
 
 void TControl::Click()
 {
-    TForm* form = dynamic_cast<TForm*>(Owner());
+    TForm* form = OwnerForm();
     if (form)
         form->BeginClick();
     CallFromWindowSystem(this, [this] { OnClick(this); });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forms/Graphics.h"
@@ -36,6 +37,8 @@ private:
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+class TForm;
+
 // A component owns the components created with it as their owner and
 // destroys them, last created first, when it is destroyed.
 class TComponent : public TObject {
@@ -48,6 +51,11 @@ public:
     TComponent* Owner() const { return owner_; }
     const std::vector<TComponent*>& Components() const { return components_; }
 
+    // The component as a form, or nullptr: a virtual query, not a cast, so
+    // that the browser build needs no run-time type information.
+    virtual TForm* AsForm() { return nullptr; }
+    const TForm* AsForm() const { return const_cast<TComponent*>(this)->AsForm(); }
+
     std::string Name;
 
 protected:
@@ -59,7 +67,6 @@ private:
     std::vector<TComponent*> components_;
 };
 
-class TForm;
 class LayoutPropertyReader;
 struct LayoutProperty;
 
@@ -113,6 +120,11 @@ public:
     // Whether Tab and the initial focus may land on the control.
     virtual bool TabStop() const { return false; }
 
+    // The class the layout names it by (TButton...), empty for a form.
+    virtual std::string_view LayoutClass() const { return {}; }
+    // The form that owns it, if a form does.
+    TForm* OwnerForm() const { return Owner() ? Owner()->AsForm() : nullptr; }
+
     // Never empty: a control with nothing bound does nothing when clicked.
     TNotifyEvent OnClick = [](TObject*) {};
     // What the back end calls when the user clicks the control. An error in
@@ -163,3 +175,16 @@ private:
     int tabOrder_ = -1;
     bool clickBound_ = false;
 };
+
+// The control as a T (TButton, TMemo, TStaticText: a class with its
+// layout name in T::ClassName), or nullptr when it is of another class.
+template <class T>
+T* ControlAs(TControl* control)
+{
+    return control && control->LayoutClass() == T::ClassName ? static_cast<T*>(control) : nullptr;
+}
+template <class T>
+const T* ControlAs(const TControl* control)
+{
+    return ControlAs<T>(const_cast<TControl*>(control));
+}

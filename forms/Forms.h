@@ -30,6 +30,7 @@ class TForm : public TControl {
 public:
     explicit TForm(TComponent* Owner);
     ~TForm() override;
+    TForm* AsForm() override { return this; }
 
     // Controls on the form, in creation order.
     const std::vector<TControl*>& Controls() const { return controls_; }
@@ -112,7 +113,7 @@ protected:
     static FieldBinding Field(const char* name, T*& slot)
     {
         return {name, T::ClassName, [&slot](TControl* control) {
-                    slot = dynamic_cast<T*>(control);
+                    slot = ControlAs<T>(control);
                     return slot != nullptr;
                 }};
     }

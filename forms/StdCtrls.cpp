@@ -72,7 +72,7 @@ void TMemo::AppendText(const std::string& text)
         return;
     }
     backend::AppendMemoText(*this, text);
-    if (auto* form = dynamic_cast<TForm*>(Owner()))
+    if (TForm* form = OwnerForm())
         form->NoteAppended(text);
 }
 

@@ -10,6 +10,7 @@ class TButton : public TControl {
 public:
     explicit TButton(TComponent* Owner) : TControl(Owner) {}
     static constexpr const char* ClassName = "TButton";
+    std::string_view LayoutClass() const override { return ClassName; }
 
     bool TabStop() const override { return true; }
     void CreateNative(TForm& form) override;
@@ -48,6 +49,7 @@ class TMemo : public TControl {
 public:
     explicit TMemo(TComponent* Owner) : TControl(Owner) {}
     static constexpr const char* ClassName = "TMemo";
+    std::string_view LayoutClass() const override { return ClassName; }
 
     TMemoLines Lines{*this};
 
@@ -91,6 +93,7 @@ class TStaticText : public TControl {
 public:
     explicit TStaticText(TComponent* Owner);
     static constexpr const char* ClassName = "TStaticText";
+    std::string_view LayoutClass() const override { return ClassName; }
 
     TAlignment Alignment() const { return alignment_; }
     bool AutoSize() const { return autoSize_; }

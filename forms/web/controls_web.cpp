@@ -30,7 +30,7 @@ val ElementOf(const TControl& control) { return control.Native() ? control.Nativ
 
 bool InNarrowForm(const TControl& control)
 {
-    const auto* form = dynamic_cast<const TForm*>(control.Owner());
+    const TForm* form = control.OwnerForm();
     return form && form->NativeWindow() && form->NativeWindow()->narrow;
 }
 
@@ -72,7 +72,7 @@ void PlaceElement(val element, const TControl& control)
     const bool inColumn = native && native->columnPlace;
     const TRect& r = inColumn ? *native->columnPlace : control.BoundsRect();
     val style = element["style"];
-    if (const auto* memo = dynamic_cast<const TMemo*>(&control))
+    if (const auto* memo = ControlAs<TMemo>(&control))
         ShowVerticalBar(style, *memo, inColumn);
     style.set("left", val(CssPixels(r.Left)));
     style.set("width", val(CssPixels(r.Width)));

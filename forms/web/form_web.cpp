@@ -39,7 +39,7 @@ void Place(const std::vector<TControl*>& controls, const std::vector<ColumnItem>
 
 bool ScrollsUpAndDown(const TControl* control)
 {
-    const auto* memo = dynamic_cast<const TMemo*>(control);
+    const auto* memo = ControlAs<TMemo>(control);
     return memo && (memo->ScrollBars() == ssVertical || memo->ScrollBars() == ssBoth);
 }
 
@@ -54,7 +54,7 @@ void PlaceInOneColumn(const TForm& form, int width)
     for (TControl* control : form.Controls())
         if (control->Align() == alNone && control->Native()) {
             controls.push_back(control);
-            items.push_back({control->BoundsRect(), dynamic_cast<TMemo*>(control) != nullptr});
+            items.push_back({control->BoundsRect(), ControlAs<TMemo>(control) != nullptr});
         }
     Place(controls, items, width);
     bool grew = false;
