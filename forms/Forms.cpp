@@ -382,7 +382,8 @@ void TApplication::Run()
     if (!mainForm_)
         return;
     mainForm_->Show(StartStateFor(backend::StartupShowCommand()));
-    backend::RunMessageLoop();
+    if (!backend::RunMessageLoop())
+        return; // the window system's loop goes on after main, with the forms
     // Before main returns: the window system's own statics may already be
     // gone by the time this object's destructor runs (it would crash there
     // after a context menu or a drag had made them).

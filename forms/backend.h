@@ -40,11 +40,11 @@ namespace backend {
 // The application
 void InitializeApplication();              // sets up the window system; a second call does nothing
 void FinalizeApplication();                // releases it, once no form is left
-// Dispatches events until the main form is closed, then returns; or may
-// end the process itself there, with status 0; or may never return (the
-// browser's loop runs on after main, and the page lives until its tab is
-// closed). Nothing the program needs may follow it.
-void RunMessageLoop();
+// Dispatches events until the main form is closed, then returns true; or
+// may end the process itself there, with status 0. Where the window
+// system's own loop runs on after main (the browser's: the page lives until
+// its tab is closed), it returns false at once, and the forms live on.
+bool RunMessageLoop();
 void ShowErrorMessage(const std::string& message); // where the user sees it, under the program's name
 int StartupShowCommand();                  // the launcher's show command (SW_...), or -1 where there is none
 

@@ -34,7 +34,7 @@ void FinalizeApplication() {}
 
 // Nothing comes from outside to handle: with its main form closed, or with
 // nothing but a program's own calls to wait for, the loop has nothing to do.
-void RunMessageLoop() {}
+bool RunMessageLoop() { return true; }
 
 void ShowErrorMessage(const std::string& message) { std::fprintf(stderr, "Quillop: %s\n", message.c_str()); }
 

@@ -367,12 +367,13 @@ void FinalizeApplication()
     State().application = nullptr;
 }
 
-void RunMessageLoop()
+bool RunMessageLoop()
 {
     eventLoopRunning = true;
     QApplication::exec();
     eventLoopRunning = false;
     EndUnlessClipboardIsHeld();
+    return true;
 }
 
 void ShowErrorMessage(const std::string& message)

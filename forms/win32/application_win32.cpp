@@ -393,11 +393,12 @@ void FinalizeApplication()
     FinalizeAccessibility();
 }
 
-void RunMessageLoop()
+bool RunMessageLoop()
 {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchWithDialogKeys(msg);
+    return true;
 }
 
 void ProcessMessages()
