@@ -180,7 +180,9 @@ LRESULT ControlColor(const TForm& form, WPARAM wParam, LPARAM lParam, bool& hand
 // window is shown, the window is fitted again by the amount measured. Only a window that was cut to
 // the work area's height is fitted again, so one that fits is never changed;
 // and a change of size (a window manager that fits a window itself, or a
-// maximise) is left as it is. Wine tells nothing of the window manager's
+// maximise) is left as it is. Wine tells nothing of who moved the window: a
+// person who drags it straight down over the work area's bottom edge before
+// the window manager has made any change would see it shortened too. Wine tells nothing of the window manager's
 // bottom border: where it is wider than Wine's, that much of it stays over
 // the work area's edge.
 void FitAfterPlacement(HWND hwnd, NativeForm& native)
@@ -192,9 +194,11 @@ void FitAfterPlacement(HWND hwnd, NativeForm& native)
     native.fitAfterPlacement = false;
     const bool sameSize = now.right - now.left == native.placed.right - native.placed.left &&
                           now.bottom - now.top == native.placed.bottom - native.placed.top;
-    // Not from inside Wine's handling of the window manager's change: a size
-    // asked for meanwhile is lost to it.
-    if (sameSize && now.top > native.placed.top)
+    // Straight down, as a manager keeping the title bar in the work area
+    // moves it; a person's first drag seldom is. Fitted not from inside
+    // Wine's handling of the manager's change: a size asked for meanwhile is
+    // lost to it.
+    if (sameSize && now.left == native.placed.left && now.top > native.placed.top)
         PostMessageW(hwnd, kFitToWorkArea, 0, 0);
 }
 
