@@ -176,15 +176,16 @@ LRESULT ControlColor(const TForm& form, WPARAM wParam, LPARAM lParam, bool& hand
 // a new window's title bar inside the work area moves the window down by the
 // difference (xfwm4's caption is 6 pixels taller than Wine's), and Wine
 // reports the move here. The frame's bottom then lies that much below the
-// work area: after the first change the window manager makes once the
-// window is shown, the window is fitted again by the amount measured. Only a window that was cut to
-// the work area's height is fitted again, so one that fits is never changed;
-// and a change of size (a window manager that fits a window itself, or a
-// maximise) is left as it is. Wine tells nothing of who moved the window: a
-// person who drags it straight down over the work area's bottom edge before
-// the window manager has made any change would see it shortened too. Wine tells nothing of the window manager's
-// bottom border: where it is wider than Wine's, that much of it stays over
-// the work area's edge.
+// work area, so after the first change the window manager makes once the
+// window is shown, the window is fitted again by the amount measured.
+// Only a window that was cut to the work area's height is fitted again, so
+// one that fits is never changed; a change of size (a window manager that
+// fits a window itself, or a maximise) is left as it is. Wine tells nothing
+// of who moved the window: a person who drags it straight down over the
+// work area's bottom edge before the window manager has made any change
+// would see it shortened too. Nor does it tell the window manager's bottom
+// border: where that is wider than Wine's, the difference stays over the
+// work area's edge.
 void FitAfterPlacement(HWND hwnd, NativeForm& native)
 {
     RECT now{};
