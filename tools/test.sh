@@ -90,13 +90,20 @@ suite windows-random-use "$real_input" --program=build/win32/ui/Quillop.exe '--g
 # Quillop.exe under Wine with a window manager (icewm) managing its window:
 # clicks where drawn, one task bar entry, minimise and restore, the strip
 # repainted and on one line when narrow (a Wine state folder of its own,
-# build/win32/window_manager_wine); the strip's cases under openbox and
-# xfwm4 beside it, each with a Wine state folder of its own.
+# build/win32/window_manager_wine); the strip's and the frame's cases under
+# openbox and xfwm4 beside it, and the whole frame in the work area of a
+# small screen with a panel under all three, each with a Wine state folder
+# of its own.
 window_manager=build/linux/tests/real_input/window_manager_test
 suite windows-window-manager "$window_manager" --program=build/win32/ui/Quillop.exe
 for manager in openbox xfwm4; do
   suite "windows-$manager" "$window_manager" --program=build/win32/ui/Quillop.exe --window-manager="$manager" \
-    '--gtest_filter=*Strip*:*Framed*' --wine-dir="build/win32/window_manager_${manager}_wine"
+    '--gtest_filter=*Strip*:*Framed*:*WholeFrame*' --wine-dir="build/win32/window_manager_${manager}_wine"
+done
+for manager in icewm openbox xfwm4; do
+  suite "windows-$manager-small-screen" "$window_manager" --program=build/win32/ui/Quillop.exe \
+    --window-manager="$manager" --small-screen '--gtest_filter=*WholeFrame*' \
+    --wine-dir="build/win32/window_manager_${manager}_small_wine"
 done
 report_ended_suites
 

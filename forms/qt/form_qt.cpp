@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/qt/frame_extents_qt.h"
+#include "forms/qt/x11_frame_qt.h"
 #include "forms/qt/qt_native.h"
 
 // The form's client area: the undocked controls on a scrolled content
@@ -94,6 +94,7 @@ protected:
             for (TControl* control : form_.Controls())
                 backend::SetControlColors(*control);
             RenewOwnTitleBar();
+            ShowFrameShade(*this);
         }
         return handled;
     }
@@ -278,6 +279,7 @@ void ShowForm(TForm& form, TStartState state)
     // A window manager that says the frame beforehand has the window placed
     // in it from the start; otherwise it is placed again once framed (and
     // there may be no frame at all).
+    ShowFrameShade(*window);
     const std::optional<TForm::TFrameSize> frame =
         state == TStartState::Normal ? FrameExtentsBeforeMapping(*window) : std::nullopt;
     if (frame) {

@@ -171,10 +171,56 @@ LRESULT ControlColor(const TForm& form, WPARAM wParam, LPARAM lParam, bool& hand
     return reinterpret_cast<LRESULT>(control->Native()->brush);
 }
 
+// Wine fits a window into the work area by the frame it would draw itself,
+// and the window manager draws its own, which may be taller: one that keeps
+// a new window's title bar inside the work area moves the window down by the
+// difference (xfwm4's caption is 6 pixels taller than Wine's), and Wine
+// reports the move here. The frame's bottom then lies that much below the
+// work area, so after the first change the window manager makes once the
+// window is shown, the window is fitted again by the amount measured.
+// Only a window that was cut to the work area's height is fitted again, so
+// one that fits is never changed; a change of size (a window manager that
+// fits a window itself, or a maximise) is left as it is. Wine tells nothing
+// of who moved the window: a person who drags it straight down over the
+// work area's bottom edge before the window manager has made any change
+// would see it shortened too. Nor does it tell the window manager's bottom
+// border: where that is wider than Wine's, the difference stays over the
+// work area's edge.
+void FitAfterPlacement(HWND hwnd, NativeForm& native)
+{
+    RECT now{};
+    GetWindowRect(hwnd, &now);
+    if (!native.fitAfterPlacement || !native.shown || EqualRect(&now, &native.placed))
+        return;
+    native.fitAfterPlacement = false;
+    const bool sameSize = now.right - now.left == native.placed.right - native.placed.left &&
+                          now.bottom - now.top == native.placed.bottom - native.placed.top;
+    // Straight down, as a manager keeping the title bar in the work area
+    // moves it; a person's first drag seldom is. Fitted not from inside
+    // Wine's handling of the manager's change: a size asked for meanwhile is
+    // lost to it.
+    if (sameSize && now.left == native.placed.left && now.top > native.placed.top)
+        PostMessageW(hwnd, kFitToWorkArea, 0, 0);
+}
+
+void FitToWorkArea(HWND hwnd)
+{
+    RECT now{};
+    GetWindowRect(hwnd, &now);
+    const TRect area = backend::WorkArea();
+    const int below = now.bottom - (area.Top + area.Height);
+    if (below > 0 && !IsIconic(hwnd) && !IsZoomed(hwnd))
+        SetWindowPos(hwnd, nullptr, 0, 0, now.right - now.left, now.bottom - now.top - below,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // What the form does with a message; the window procedure below guards it.
 LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_WINDOWPOSCHANGED:
+        FitAfterPlacement(hwnd, native);
+        break; // on to WM_SIZE and WM_MOVE
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED)
             LayOut(form, native);
@@ -256,6 +302,9 @@ LRESULT FormMessage(TForm& form, NativeForm& native, HWND hwnd, UINT message, WP
         return 0;
     case kAnnounce:
         AnnouncePending(native);
+        return 0;
+    case kFitToWorkArea:
+        FitToWorkArea(hwnd);
         return 0;
     case WM_CLOSE:
         // The window lives as long as its form; closing hides it, and closing
@@ -365,6 +414,8 @@ NativeForm* CreateFormWindow(TForm& form)
         throw std::runtime_error("cannot create the window of '" + form.Name + "' (error " +
                                  std::to_string(GetLastError()) + ")");
     native->hwnd = hwnd;
+    native->fitAfterPlacement = form.BoundsRect().Height > WorkArea().Height;
+    GetWindowRect(hwnd, &native->placed);
     RegisterFormWindow(hwnd);
     return native.release();
 }

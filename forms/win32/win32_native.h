@@ -39,6 +39,10 @@ struct NativeForm : NativeWindow {
     // Shown by the program and not closed since: while the application is
     // minimised the window is hidden, and this says it comes back.
     bool shown = false;
+    // Taller than the work area, the window was fitted to it by Wine's own
+    // frame; the window manager's may be taller (FitAfterPlacement).
+    bool fitAfterPlacement = false;
+    RECT placed{}; // where it was fitted
     // What assistive technology is to be told next, and the live region
     // that tells it (announce_win32.cpp).
     std::wstring announcement;
@@ -93,6 +97,7 @@ enum : UINT {
     kHandOnActivation,           // to the application window: it has been activated
     kAccessibleClick,            // to the strip, from its accessible default action: a click
     kAnnounce,                   // to a form: its announcement is waiting (AnnouncePending)
+    kFitToWorkArea,              // to a form: the window manager moved it (FitAfterPlacement)
 };
 // Says the form's waiting announcement through its live region and UI
 // Automation.

@@ -264,7 +264,7 @@ std::string Ending::Describe() const
            std::to_string(128 + code) + ")";
 }
 
-VirtualScreen::VirtualScreen(int dpi) : dpi_(dpi)
+VirtualScreen::VirtualScreen(int dpi, std::string size) : dpi_(dpi), size_(size + "x24")
 {
     // The display number is picked here, at random among many, not by
     // Xvfb's -displayfd search: that search keeps the sockets of every number
@@ -302,7 +302,7 @@ bool VirtualScreen::Start(int number)
         for (int fd = 4; fd < 1024; ++fd)
             close(fd);
         const std::string displayText = ":" + std::to_string(number), dpiText = std::to_string(dpi_);
-        execlp("Xvfb", "Xvfb", displayText.c_str(), "-displayfd", "3", "-screen", "0", "1280x1024x24", "-dpi",
+        execlp("Xvfb", "Xvfb", displayText.c_str(), "-displayfd", "3", "-screen", "0", size_.c_str(), "-dpi",
                dpiText.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -385,7 +385,7 @@ std::string Suite::DisplayFor(int dpi)
         dpi = 96;
     auto& screen = screens_[dpi];
     if (!screen)
-        screen = std::make_unique<VirtualScreen>(dpi);
+        screen = std::make_unique<VirtualScreen>(dpi, screen_size_);
     return screen->Display();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace real_input {
@@ -21,10 +22,11 @@ namespace real_input {
 // The form's title, on both builds.
 inline const char* const kWindowTitle = "Quillop - \"Quillop\"";
 
-// An Xvfb of our own, on a free display picked at random.
+// An Xvfb of our own, on a free display picked at random; `size` is
+// WIDTHxHEIGHT.
 class VirtualScreen {
 public:
-    explicit VirtualScreen(int dpi);
+    explicit VirtualScreen(int dpi, std::string size = "1280x1024");
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -37,6 +39,7 @@ private:
     pid_t pid_ = -1;
     std::string display_;
     int dpi_;
+    std::string size_;
 };
 
 enum class BuildKind { Native, Windows };
@@ -119,6 +122,8 @@ public:
     // the X server (one server per resolution); Wine from the prefix's
     // registry, which Prepare sets, on the one display its session uses.
     std::string DisplayFor(int dpi);
+    // The size (WIDTHxHEIGHT) of the X servers started from now on.
+    void SetScreenSize(std::string size) { screen_size_ = std::move(size); }
     // Called before each start: sets the Windows prefix's resolution.
     void PrepareResolution(int dpi);
     // Once, before the first start under Wine.
@@ -138,6 +143,7 @@ private:
     Build build_;
     std::string work_;
     std::map<int, std::unique_ptr<VirtualScreen>> screens_;
+    std::string screen_size_ = "1280x1024";
     bool wine_started_ = false;
     int wine_dpi_ = 96;
 };

@@ -5,6 +5,8 @@
 // narrowing and widening it, and the keys people use by habit in a memo.
 //   window_manager_test --program=build/linux/ui/quillop [--window-manager=icewm|openbox|xfwm4]
 //   window_manager_test --program=build/win32/ui/Quillop.exe   (under Wine)
+//   ... --small-screen   a 1024x600 screen with a 27-pixel panel along its
+//                        bottom, as on a small laptop's Xfce desktop
 // The X server and the window manager are the suite's own; under Wine the
 // windows are managed ones, as on a Linux desktop.
 #include <gtest/gtest.h>
@@ -136,6 +138,7 @@ private:
 
 std::unique_ptr<WindowManager> g_window_manager;
 
+
 // Under Wine, the suite's session makes its windows unmanaged, as on a bare
 // X server; here they are to be managed, as on a desktop. And focused by
 // the window manager: by default each Wine window sets its focus itself
@@ -181,6 +184,59 @@ long WmState(Display* d, Window window)
         XFree(data);
     return state;
 }
+
+// A panel along the bottom of the screen, as xfce4-panel or tint2 is: a
+// dock window that reserves its height from the work area. It lives as
+// long as its connection to the X server.
+class Panel {
+public:
+    Panel(const std::string& display, int height) : x_(display)
+    {
+        Display* d = x_.Connection();
+        const int screen = DefaultScreen(d), width = DisplayWidth(d, screen), bottom = DisplayHeight(d, screen);
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, bottom - height, width, height, 0, 0,
+                                             0x3c3c3c);
+        const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&dock), 1);
+        // Bottom: `height` pixels, from x 0 to the right edge.
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+        // And the older form, its first four numbers, for managers that read only that.
+        const std::pair<const char*, int> struts[] = {{"_NET_WM_STRUT_PARTIAL", 12}, {"_NET_WM_STRUT", 4}};
+        for (const auto& [name, count] : struts)
+            XChangeProperty(d, w, XInternAtom(d, name, False), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(strut), count);
+        XMapWindow(d, w);
+        XSync(d, False);
+        auto mapped = Clock::now();
+        // A manager that names itself on the root window before it takes
+        // over the windows already there (openbox) may miss one mapped just
+        // then: mapped again, it is asked to manage it.
+        const auto reserved = [&] {
+            const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+            if (area.size() >= 4 && static_cast<int>(area[1] + area[3]) <= bottom - height)
+                return true;
+            if (WmState(d, w) == -1 && Clock::now() - mapped > 1s) {
+                XUnmapWindow(d, w);
+                XMapWindow(d, w);
+                XSync(d, False);
+                mapped = Clock::now();
+            }
+            return false;
+        };
+        if (!PollUntil(20s, reserved)) {
+            const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+            throw std::runtime_error("the window manager did not take the panel's " + std::to_string(height) +
+                                     " pixels off the work area within 20 s (its height is " +
+                                     (area.size() >= 4 ? std::to_string(area[3]) : std::string("unset")) + ")");
+        }
+    }
+
+private:
+    XInputSession x_;
+};
+
+std::unique_ptr<Panel> g_panel;
 
 // A request to the window manager about a window, as a task bar or a pager
 // sends it (source 2).
@@ -365,6 +421,47 @@ TEST_F(UnderAWindowManager, TheFramedWindowHasItsStoredSizeCentred)
     EXPECT_TRUE(person.CloseCleanly());
 }
 
+// Wine's own frame around a window at 96 dpi, by which it fits the window
+// into the work area: a 19-pixel caption over a 4-pixel sizing border.
+constexpr int kWineBorder = 4, kWineTop = 19 + kWineBorder;
+
+// The whole frame, as the window manager draws it, lies in the work area:
+// the title bar where it can be dragged, the bottom edge off the panel.
+// Under Wine, a window manager's frame may be taller than Wine's by pixels
+// Wine never learns of where the manager does not move the window (icewm's
+// caption, xfwm4's bottom border): those may lie beyond the edge.
+TEST_F(UnderAWindowManager, TheWholeFrameLiesInTheWorkArea)
+{
+    person.WaitUntilSettled();
+    Display* d = X();
+    const auto frame = WindowList(d, W(), "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+    const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+    ASSERT_EQ(frame.size(), 4u) << "the window manager set no _NET_FRAME_EXTENTS";
+    ASSERT_GE(area.size(), 4u) << "the window manager set no _NET_WORKAREA";
+    const Rect client = person.X().Geometry(W()).value_or(Rect{});
+    const int left = static_cast<int>(frame[0]), right = static_cast<int>(frame[1]),
+              top = static_cast<int>(frame[2]), bottom = static_cast<int>(frame[3]);
+    const Rect outer{client.x - left, client.y - top, client.width + left + right, client.height + top + bottom};
+    int topAllowed = 0, bottomAllowed = 0;
+    if (Suite::Get().Windows()) {
+        // Wine's sides, as wide as the stored outer width leaves them.
+        ASSERT_EQ(892 - client.width, 2 * kWineBorder)
+            << "the client area is " << client.width << " wide: Wine's frame is not the one this test knows";
+        topAllowed = std::max(0, top - kWineTop);
+        bottomAllowed = std::max(0, bottom - kWineBorder);
+    }
+    const int areaLeft = static_cast<int>(area[0]), areaTop = static_cast<int>(area[1]);
+    const int areaRight = areaLeft + static_cast<int>(area[2]), areaBottom = areaTop + static_cast<int>(area[3]);
+    const int above = areaTop - outer.y, below = outer.y + outer.height - areaBottom;
+    EXPECT_TRUE(outer.x >= areaLeft && outer.x + outer.width <= areaRight && above <= topAllowed &&
+                below <= bottomAllowed)
+        << "framed (" << left << ", " << right << ", " << top << ", " << bottom << "), the window is " << outer.width
+        << "x" << outer.height << "+" << outer.x << "+" << outer.y << " in the work area " << area[2] << "x"
+        << area[3] << "+" << areaLeft << "+" << areaTop << ": " << above << " pixels above it (" << topAllowed
+        << " allowed), " << below << " below it (" << bottomAllowed << " allowed)";
+    EXPECT_TRUE(person.CloseCleanly());
+}
+
 TEST_F(UnderAWindowManager, TheTaskBarListsTheWindowOnce)
 {
     // What the task bar shows: the managed windows less those that ask to
@@ -533,10 +630,13 @@ int main(int argc, char** argv)
     const bool listing = GTEST_FLAG_GET(list_tests);
     // Ours, taken off before the suite reads the rest.
     const real_input::WindowManagerKind* manager = real_input::WindowManagerNamed("icewm");
+    bool smallScreen = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--window-manager=", 0) == 0) {
+        if (arg == "--small-screen") {
+            smallScreen = true;
+        } else if (arg.rfind("--window-manager=", 0) == 0) {
             manager = real_input::WindowManagerNamed(arg.substr(17));
             if (!manager) {
                 std::fprintf(stderr, "window_manager_test: no window manager '%s' (icewm, openbox, xfwm4)\n",
@@ -558,15 +658,23 @@ int main(int argc, char** argv)
     int result = 1;
     try {
         real_input::Suite& suite = real_input::Suite::Get();
-        suite.PrepareResolution(96); // the Wine session, on the display the manager takes
-        real_input::LetWineWindowsBeManaged();
-        std::printf("window_manager_test: under %s\n", manager->name);
+        if (smallScreen)
+            suite.SetScreenSize("1024x600");
+        std::printf("window_manager_test: under %s%s\n", manager->name, smallScreen ? ", on a small screen" : "");
         real_input::g_window_manager = std::make_unique<real_input::WindowManager>(
             *manager, suite.DisplayFor(96), suite.Work() + "/" + manager->name);
+        if (smallScreen)
+            real_input::g_panel = std::make_unique<real_input::Panel>(suite.DisplayFor(96), 27);
+        // The Wine session, on the display the manager takes: after the
+        // manager and its panels, as on a desktop, since Wine reads the work
+        // area once, when its session starts.
+        suite.PrepareResolution(96);
+        real_input::LetWineWindowsBeManaged();
         result = RUN_ALL_TESTS();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "window_manager_test: %s\n", error.what());
     }
+    real_input::g_panel.reset();
     real_input::g_window_manager.reset();
     real_input::Suite::Shutdown();
     return result;

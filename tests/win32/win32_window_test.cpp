@@ -1,11 +1,13 @@
 // What the Win32 back end alone does: the EDIT control's own text, the
 // native styles and colours, focus coming back on activation, the credit
-// strip's shell request.
+// strip's shell request, and the window fitted again after a window
+// manager's move.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -566,6 +568,84 @@ TEST_F(Win32Window, ResizingRedrawsTheStripCentred)
             << now.right << " wide";
     }
 }
+
+// A window manager whose frame is taller than Wine's moves a window cut to
+// the work area's height straight down, to keep its title bar in the work
+// area; the window is then fitted again, once, by the amount it lies below.
+// What else moves or sizes it is left alone, and so is a window that fits.
+struct ManagerMoveCase {
+    const char* name;
+    int workAreaHeight;
+    struct Change {
+        int dx, dy, dheight;
+    };
+    std::vector<Change> changes; // one after another, as the window manager makes them
+    int shortenedBy;             // than after the last change
+};
+
+void PrintTo(const ManagerMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class ManagerMove : public testing::TestWithParam<ManagerMoveCase> {
+protected:
+    // The work area is this process's own (Wine keeps a set one per process).
+    void SetUp() override
+    {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &screenArea_, 0);
+        RECT area = screenArea_;
+        area.bottom = area.top + GetParam().workAreaHeight;
+        ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0));
+        form = new TForm1(Application);
+        driver::ShowAndActivate(*form);
+    }
+    void TearDown() override
+    {
+        delete form;
+        SystemParametersInfoW(SPI_SETWORKAREA, 0, &screenArea_, 0);
+    }
+
+    TForm1* form = nullptr;
+
+private:
+    RECT screenArea_{};
+};
+
+TEST_P(ManagerMove, FitsTheWindowAgainOnlyAfterAMoveStraightDown)
+{
+    const HWND hwnd = form->Handle();
+    RECT made{};
+    for (const auto& change : GetParam().changes) {
+        GetWindowRect(hwnd, &made);
+        OffsetRect(&made, change.dx, change.dy);
+        made.bottom += change.dheight;
+        SetWindowPos(hwnd, nullptr, made.left, made.top, made.right - made.left, made.bottom - made.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        driver::Flush(); // the fit is posted
+    }
+    RECT wanted = made;
+    wanted.bottom -= GetParam().shortenedBy;
+    RECT now{};
+    GetWindowRect(hwnd, &now);
+    EXPECT_TRUE(EqualRect(&now, &wanted)) << "the window is " << now.left << "," << now.top << "-" << now.right << ","
+                                          << now.bottom << ", not " << wanted.left << "," << wanted.top << "-"
+                                          << wanted.right << "," << wanted.bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowManager, ManagerMove,
+    testing::Values(
+        // Cut to 500 pixels, moved down 6: its bottom goes back to the work area's.
+        ManagerMoveCase{"StraightDown", 500, {{0, 6, 0}}, 6},
+        ManagerMoveCase{"DownAndAside", 500, {{10, 6, 0}}, 0},
+        ManagerMoveCase{"Up", 500, {{0, -1, 0}}, 0},
+        // A window manager that fits the window itself.
+        ManagerMoveCase{"DownAndShorter", 500, {{0, 6, -20}}, 0},
+        // Once only: then a person may drag it where they like.
+        ManagerMoveCase{"AsideThenStraightDown", 500, {{10, 0, 0}, {0, 6, 0}}, 0},
+        ManagerMoveCase{"UpThenStraightDown", 500, {{0, -1, 0}, {0, 30, 0}}, 0},
+        ManagerMoveCase{"StraightDownTwice", 500, {{0, 6, 0}, {0, 30, 0}}, 0},
+        // 594 pixels in 900: it fits, and is never changed.
+        ManagerMoveCase{"FittingWindowStraightDown", 900, {{0, 400, 0}}, 0}),
+    [](const testing::TestParamInfo<ManagerMoveCase>& info) { return std::string(info.param.name); });
 
 // The prefix the build's runs use (the tests', and tools/run.sh --windows's
 // on the desktop) takes the keyboard focus as icewm gives it: without
