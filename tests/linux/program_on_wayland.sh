@@ -57,12 +57,28 @@ wait_for ", 1784, 1188, " || fail "the window is not drawn at the compositor's s
 echo "toplevel created: title, app id $app_id, 892x594 drawn at scale 2"
 if grep -q "wl_display@1.error" "$work/app.log"; then fail "protocol error"; fi
 said_nothing
+# Painted in shared memory alone, with no graphics driver loaded.
+maps=$(cat "/proc/$app/maps")
+[[ $maps != *libEGL_mesa* ]] || fail "the graphics driver (EGL's Mesa) is loaded"
 
 kill -TERM "$app"
 wait_until 10 "the program to end when asked to (SIGTERM)" process_ended "$app" || fail "the program did not end when asked to"
 wait "$app"; status=$?
 echo "program ended with status $status"
 [ "$status" = 0 ] || fail "exit status $status"
+
+# A user who chose Qt's OpenGL buffers gets them, and Qt as it is.
+: >"$work/app.log"
+env -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1 QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl \
+  "$program" >"$work/app.out" 2>"$work/app.log" &
+app=$!
+kill_at_exit "$app"
+wait_for "set_window_geometry(0, 0, 892, 594)" || fail "with Qt's OpenGL buffers, the window has not its stored outer size"
+maps=$(cat "/proc/$app/maps")
+[[ $maps == *libEGL_mesa* ]] || fail "with Qt's OpenGL buffers chosen, EGL's Mesa is not loaded"
+said_nothing
+echo "Qt's OpenGL buffers where the user chose them"
+stop_process "$app"
 
 # Started from a launcher on GNOME's compositor (mutter, headless, with a
 # session bus of its own): gtk-launch asks mutter for an activation token
