@@ -5,7 +5,7 @@
 #   quillop_VERSION_ARCH.deb, quillop-VERSION-1.ARCH.rpm
 #   Quillop-VERSION-win32.zip, Quillop-VERSION.msi
 #   quillop-web-VERSION.zip         the browser build's static site, in a folder
-#                                   quillop-web-VERSION/ with README.txt and LICENSE.txt
+#                                   quillop-web-VERSION/ with README.txt, LICENSE.txt and NOTICES.txt
 #   quillop-VERSION-1.src.rpm       the source RPM the RPM names (packaging/quillop.spec)
 #   quillop-VERSION.buildinfo       the commit, SOURCE_DATE_EPOCH and every tool's
 #                                   version (packaging/build-info.sh)

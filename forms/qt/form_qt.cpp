@@ -13,10 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "forms/qt/frame_extents_qt.h"
 #include "forms/qt/own_title_bar_qt.h"
 #include "forms/qt/qt_native.h"
 #include "forms/qt/wayland_buffers_qt.h"
+#include "forms/qt/x11_frame_qt.h"
 
 // The form's client area (its contents rectangle, inside the frame it may
 // draw itself): the undocked controls on a scrolled content widget, the
@@ -103,6 +103,7 @@ protected:
                 ownFrame_->Renew();
             else
                 RenewQtsTitleBar();
+            ShowFrameShade(*this);
         }
         // The frame it draws itself changed with the window's state.
         if (event->type() == QEvent::ContentsRectChange)
@@ -307,6 +308,7 @@ void ShowForm(TForm& form, TStartState state)
     // A window manager that says the frame beforehand has the window placed
     // in it from the start; otherwise it is placed again once framed (and
     // there may be no frame at all).
+    ShowFrameShade(*window);
     const std::optional<TForm::TFrameSize> frame =
         state == TStartState::Normal ? FrameExtentsBeforeMapping(*window) : std::nullopt;
     if (frame) {

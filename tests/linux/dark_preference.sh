@@ -11,7 +11,8 @@
 # cannot show (an old version, a slow answer). The window's colours are
 # read off the X server; under a dark face the introduction's text still
 # reads on its fixed pale yellow (black, not the theme's light grey). On
-# Wayland under mutter, where the program draws its own title bar, the
+# Wayland under mutter, where the program draws its own title bar, and on
+# X11 under mutter, which draws it in the shade the program tells it, the
 # title bar follows the face. No row maps GTK; each says its peak memory.
 #   dark_preference.sh QUILLOP WINDOW_COLORS STAND_IN_PORTAL
 set -euo pipefail
@@ -45,6 +46,7 @@ rows=(
   "the real portal started by the program, prefers dark|x11|real prefer-dark|GNOME||dark|light"
   "the real portal already running, prefers dark|x11|running prefer-dark|GNOME||dark|"
   "the real portal, under mutter on X11|mutter-x11|real prefer-dark|GNOME||dark|light"
+  "a portal that prefers dark where mutter's own setting is light, under mutter on X11|mutter-x11|stand-in 1|GNOME||dark|light"
   "the real portal, under mutter on Wayland|mutter-wayland|real prefer-dark|GNOME||dark|light"
   "the real portal already running, prefers light, under mutter on Wayland|mutter-wayland|running prefer-light|GNOME||light|dark"
 )
@@ -54,10 +56,15 @@ luma() { # #rrggbb -> 0..255
   echo $(((299 * 16#${c:0:2} + 587 * 16#${c:2:2} + 114 * 16#${c:4:2}) / 1000))
 }
 # Dark as a dark face is, not black: a window mapped but not painted yet
-# shows black, and so does mutter's output where no window is.
+# shows black, and so does mutter's output where no window is. And grey,
+# as faces and title bars are: mutter's desktop behind a window not yet in
+# place is a dark blue.
 is_shade() { # dark|light #rrggbb
-  local l
+  local c=${2#\#} l
   l=$(luma "$2")
+  local r=$((16#${c:0:2})) g=$((16#${c:2:2})) b=$((16#${c:4:2}))
+  local most=$(((r > g ? r : g) > b ? (r > g ? r : g) : b)) least=$(((r < g ? r : g) < b ? (r < g ? r : g) : b))
+  [ $((most - least)) -le 24 ] || return 1
   if [ "$1" = dark ]; then [ "$l" -gt 20 ] && [ "$l" -lt 100 ]; else [ "$l" -gt 180 ]; fi
 }
 
@@ -132,7 +139,8 @@ run_row() {
     last_face=$out
     is_shade "$1" "$out"
   }
-  # The face, the introduction's text, and on Wayland the title bar.
+  # The face, the introduction's text, and under mutter the title bar:
+  # mutter's frame on X11, above the window on the screen.
   check_window() { # dark|light WHEN
     local text darkest bar
     if ! wait_until 20 "a $1 face $2" face_is "$1"; then
@@ -148,8 +156,10 @@ run_row() {
         return 1
       fi
     fi
-    if [ "$session" = mutter-wayland ]; then
-      title_bar_is() { bar=$("$colors" "$window" "$title_bar") && is_shade "$1" "$bar"; }
+    if [ "$session" != x11 ]; then
+      local where=()
+      [ "$session" = mutter-x11 ] && where=(--screen)
+      title_bar_is() { bar=$("$colors" "${where[@]}" "$window" "$title_bar") && is_shade "$1" "$bar"; }
       if ! wait_until 10 "a $1 title bar $2" title_bar_is "$1"; then
         echo "FAILED: $name: the title bar is ${bar:-unread} $2, around a $1 face" >&2
         return 1

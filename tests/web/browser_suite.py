@@ -528,7 +528,7 @@ def unpack_release_zip(site_folder, into):
         expect_equal(tops, {f"quillop-web-{version}"}, "the zip's top folders")
         z.extractall(into)
     folder = os.path.join(into, f"quillop-web-{version}")
-    for name in ("README.txt", "LICENSE.txt", "index.html", "quillop.wasm.js"):
+    for name in ("README.txt", "LICENSE.txt", "NOTICES.txt", "index.html", "quillop.wasm.js"):
         expect(os.path.isfile(os.path.join(folder, name)), f"the zip's folder holds no {name}")
     for name in ("quillop.js", "quillop.wasm"):  # and each compressed beside it, for gzip_static
         with open(os.path.join(folder, name), "rb") as plain, open(os.path.join(folder, name + ".gz"), "rb") as packed:

@@ -1,6 +1,7 @@
-#include "forms/qt/frame_extents_qt.h"
+#include "forms/qt/x11_frame_qt.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -73,4 +74,22 @@ std::optional<TForm::TFrameSize> FrameExtentsBeforeMapping(QWidget& window)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+}
+
+void ShowFrameShade(QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t variant = Atom(c, "_GTK_THEME_VARIANT");
+    // The theme's own variant is the light one: no property at all.
+    if (window.palette().color(QPalette::Window).lightness() < 128) {
+        static const char dark[] = "dark";
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, variant, Atom(c, "UTF8_STRING"), 8, sizeof dark - 1, dark);
+    } else {
+        xcb_delete_property(c, id, variant);
+    }
+    xcb_flush(c);
 }
