@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,8 +11,9 @@
 
 namespace {
 
-// GNOME's proportions, in the window's pixels: as tall as the title bar
-// Qt draws itself, with as wide a border.
+// In the window's pixels: as tall, border included, as the title bar Qt
+// draws itself (30, 3 of them border), so the client area sits where it
+// sat there.
 constexpr int kBarHeight = 27;
 constexpr int kBorder = 3;
 // Along the border, this far from a corner resizes both ways.
@@ -156,8 +156,9 @@ protected:
         const QString caption =
             painter.fontMetrics().elidedText(window_.windowTitle(), Qt::ElideRight, std::max(0, width() - buttons - 8));
         const int textWidth = painter.fontMetrics().horizontalAdvance(caption);
-        const QRect place = textWidth <= room ? QRect(buttons, 0, room, height()) : QRect(8, 0, width() - buttons - 8, height());
-        painter.drawText(place, Qt::AlignVCenter | (textWidth <= room ? Qt::AlignHCenter : Qt::AlignLeft), caption);
+        const bool centred = textWidth <= room;
+        const QRect place = centred ? QRect(buttons, 0, room, height()) : QRect(8, 0, width() - buttons - 8, height());
+        painter.drawText(place, Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft), caption);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -248,7 +249,8 @@ Qt::Edges OwnFrame::EdgesAt(const QPoint& point) const
     if (!Framed(window_))
         return {};
     const int w = window_.width(), h = window_.height();
-    const bool onBorder = point.x() < kBorder || point.y() < kBorder || point.x() >= w - kBorder || point.y() >= h - kBorder;
+    const bool onBorder =
+        point.x() < kBorder || point.y() < kBorder || point.x() >= w - kBorder || point.y() >= h - kBorder;
     if (!onBorder)
         return {};
     Qt::Edges edges;
