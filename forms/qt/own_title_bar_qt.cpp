@@ -204,6 +204,9 @@ private:
 
 OwnFrame::OwnFrame(QWidget& window) : QObject(&window), window_(window), bar_(new TitleBar(window))
 {
+    // First of the window's children, as it stands first: assistive
+    // technology reads them in that order.
+    bar_->lower();
     // The border's own pointer moves, for its edge cursors.
     window.setMouseTracking(true);
     window.installEventFilter(this);

@@ -99,8 +99,12 @@ TEST_F(OwnTitleBar, ItsButtonsAreNamedAndTakeNoFocus)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Minimise", "Maximise", "Close"}));
     EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
-    // The form is still the window to assistive technology.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
+    // The form is still the window to assistive technology, the bar read
+    // first, as it stands.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    ASSERT_GT(accessible->childCount(), 0);
+    EXPECT_EQ(accessible->child(0)->object(), bar);
 }
 
 TEST_F(OwnTitleBar, MaximiseMaximisesAndThenRestores)
