@@ -13,8 +13,11 @@ set -euo pipefail
 
 # Building the Linux program, and what it uses when it runs: Arial's
 # metric twin, the desktop's URL opener, Qt's Wayland platform plugin;
-# libxcb's headers, for asking the window manager its frame beforehand.
-run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation2 xdg-utils qt6-wayland)
+# libxcb's headers, for asking the window manager its frame beforehand;
+# libwayland-client's, for asking a Wayland compositor whether it draws
+# title bars.
+run=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxcb1-dev libwayland-dev fonts-liberation2 xdg-utils
+     qt6-wayland)
 # Its tests (real input through XTEST, and XFIXES' news of the clipboard's
 # owner; some under window managers, icewm, openbox and xfwm4; the dark
 # preference from a stand-in desktop portal, python3-dbus, and from GNOME's

@@ -30,6 +30,7 @@
 #include "forms/qt/fatal_conditions_qt.h"
 #include "forms/qt/session_bus_probe.h"
 #include "forms/qt/qt_native.h"
+#include "forms/qt/wayland_buffers_qt.h"
 
 QFont ToQFont(const TFont& font)
 {
@@ -335,6 +336,7 @@ void InitializeApplication()
     if (portalColors)
         QGuiApplication::setDesktopSettingsAware(false);
     fatal_conditions::Watch();
+    wayland_buffers::BeforeApplication();
     {
         // A silent session bus: Qt's own connection to it is made to fail
         // at once (Qt keeps that connection for the process), so the window
@@ -348,6 +350,7 @@ void InitializeApplication()
             QDBusConnection::sessionBus();
     }
     fatal_conditions::StartSucceeded();
+    wayland_buffers::AfterApplication();
     EndAtOnceOnExitFromTheLoop();
     KeepOnePaintingHelper();
     if (program)

@@ -253,10 +253,13 @@ Qt::CursorShape ToQtCursor(TCursor cursor)
     }
 }
 
+// In the parent's client area: a window that draws its own frame keeps its
+// docked controls inside it.
 void PlaceWidget(QWidget& widget, const TControl& control)
 {
     const TRect& r = control.BoundsRect();
-    widget.setGeometry(r.Left, r.Top, r.Width, r.Height);
+    const QPoint origin = widget.parentWidget() ? widget.parentWidget()->contentsRect().topLeft() : QPoint();
+    widget.setGeometry(origin.x() + r.Left, origin.y() + r.Top, r.Width, r.Height);
 }
 
 void ShowFont(QWidget& widget, const TControl& control)

@@ -29,6 +29,19 @@ std::atomic<bool> starting{false};
 std::mutex heldMutex; // Qt's own threads log too
 std::vector<Held> held;
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
+std::mutex droppedMutex;
+std::vector<QString> dropped; // each dropped once
+
+bool Dropped(const QString& text)
+{
+    const std::lock_guard<std::mutex> lock(droppedMutex);
+    for (auto start = dropped.begin(); start != dropped.end(); ++start)
+        if (text.startsWith(*start)) {
+            dropped.erase(start);
+            return true;
+        }
+    return false;
+}
 
 // Says why, once, and ends. A second thread with its own reason (Qt's
 // Wayland client reports a broken connection from two) waits for the end.
@@ -131,6 +144,8 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
             text.mid(kThreadNotStarted.size()).trimmed().toStdString());
     if (SaysTheDisplayIsGone(text))
         End("the connection to the display " + display + " was lost");
+    if (Dropped(text))
+        return;
     if (starting) {
         if (type == QtFatalMsg)
             EndStart(text);
@@ -166,5 +181,11 @@ void StartSucceeded()
 }
 
 void OutOfMemory() { End("out of memory"); }
+
+void DropOnce(const QString& start)
+{
+    const std::lock_guard<std::mutex> lock(droppedMutex);
+    dropped.push_back(start);
+}
 
 } // namespace fatal_conditions

@@ -5,6 +5,8 @@
 // what happened instead, and exit status 1.
 #pragma once
 
+#include <QString>
+
 namespace fatal_conditions {
 
 // From before the application object is made (after the command line is
@@ -16,5 +18,9 @@ void Watch();
 void StartSucceeded();
 
 [[noreturn]] void OutOfMemory();
+
+// The next message of Qt's that starts with `start` is dropped: one that
+// says what the program itself chose, in words that would alarm a user.
+void DropOnce(const QString& start);
 
 } // namespace fatal_conditions

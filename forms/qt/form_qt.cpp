@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,11 +13,14 @@
 #include <optional>
 #include <vector>
 
-#include "forms/qt/x11_frame_qt.h"
+#include "forms/qt/own_title_bar_qt.h"
 #include "forms/qt/qt_native.h"
+#include "forms/qt/wayland_buffers_qt.h"
+#include "forms/qt/x11_frame_qt.h"
 
-// The form's client area: the undocked controls on a scrolled content
-// widget, the docked strip below it along the bottom edge.
+// The form's client area (its contents rectangle, inside the frame it may
+// draw itself): the undocked controls on a scrolled content widget, the
+// docked strip below it along the bottom edge.
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm& form) : form_(form)
@@ -27,6 +31,8 @@ public:
         scroll_->setFocusPolicy(Qt::NoFocus);
         content_ = new QWidget;
         scroll_->setWidget(content_);
+        if (wayland_buffers::WindowsDrawOwnTitleBars())
+            ownFrame_ = new OwnFrame(*this);
     }
 
     QWidget* Content() const { return content_; }
@@ -93,18 +99,25 @@ protected:
             ApplyColor();
             for (TControl* control : form_.Controls())
                 backend::SetControlColors(*control);
-            RenewOwnTitleBar();
+            if (ownFrame_)
+                ownFrame_->Renew();
+            else
+                RenewQtsTitleBar();
             ShowFrameShade(*this);
         }
+        // The frame it draws itself changed with the window's state.
+        if (event->type() == QEvent::ContentsRectChange)
+            LayOut();
         return handled;
     }
 
-    // Where the compositor draws no title bars (mutter on Wayland), Qt
-    // draws the window's own, in the colours the application had when it
+    // Where the compositor draws no title bars (mutter on Wayland) and the
+    // user had Qt draw them (wayland_buffers_qt.h), Qt draws the window's
+    // own, in the colours the application had when it
     // made it, and keeps them. Made again, it takes the new ones: the
     // window's flags changed there and back have Qt make it again, without
     // hiding the window as QWidget::setWindowFlags would.
-    void RenewOwnTitleBar()
+    void RenewQtsTitleBar()
     {
         QWindow* handle = windowHandle();
         if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
@@ -117,8 +130,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        const int above = form_.AlignControls(width(), height());
-        scroll_->setGeometry(0, 0, width(), above);
+        LayOut();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (ownFrame_) {
+            QPainter painter(this);
+            ownFrame_->PaintBorder(painter);
+        }
     }
 
     void showEvent(QShowEvent* event) override
@@ -149,7 +170,15 @@ protected:
     }
 
 private:
+    void LayOut()
+    {
+        const QRect client = contentsRect();
+        const int above = form_.AlignControls(client.width(), client.height());
+        scroll_->setGeometry(client.x(), client.y(), client.width(), above);
+    }
+
     TForm& form_;
+    OwnFrame* ownFrame_ = nullptr;
     QScrollArea* scroll_;
     QWidget* content_;
     bool shown_ = false;
@@ -270,7 +299,7 @@ HWND FormHandle(const TForm& form)
 TRect FormClientRect(const TForm& form)
 {
     const FormWindow* window = form.NativeWindow()->window;
-    return window ? TRect{0, 0, window->width(), window->height()} : TRect{0, 0, 0, 0};
+    return window ? TRect{0, 0, window->contentsRect().width(), window->contentsRect().height()} : TRect{0, 0, 0, 0};
 }
 
 void ShowForm(TForm& form, TStartState state)
@@ -294,6 +323,7 @@ void ShowForm(TForm& form, TStartState state)
     case TStartState::ApplicationMinimized: window->showMinimized(); break;
     case TStartState::Normal: window->show(); break;
     }
+    wayland_buffers::FirstWindowShown();
 }
 
 void CloseForm(TForm& form)

@@ -99,14 +99,14 @@ run_row() {
       ;;
     mutter-wayland)
       # Its output is an 800x600 X window named "mutter"; the larger window
-      # is placed at its top left, below the title bar it draws itself
-      # (3 pixels of border, 30 of title bar).
+      # fills it, maximised, below the title bar it draws itself (27 pixels
+      # tall, no border when maximised).
       setpriv --pdeathsig TERM -- mutter --nested --wayland --no-x11 --wayland-display=wayland-quillop \
         </dev/null >"$dir/mutter.log" 2>&1 &
       kill_at_exit $!
       wait_until 30 "mutter to make its Wayland socket" test -S "$dir/wayland-quillop" ||
         { cat "$dir/mutter.log" >&2; return 1; }
-      window=mutter x=3 y=30
+      window=mutter x=0 y=27
       program_environment=(-u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-quillop XDG_SESSION_TYPE=wayland)
       ;;
   esac

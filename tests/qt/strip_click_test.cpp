@@ -125,12 +125,15 @@ TEST_F(StripClick, OpensExactlyTheMakersAddressAndLeavesNoZombie)
 // it starts scales itself as the user's desktop says.
 TEST_F(StripClick, TheBrowserGetsTheUsersEnvironment)
 {
-    InstallOpener("printf '%s|%s' \"${QT_ENABLE_HIGHDPI_SCALING-unset}\" \"${QT_SCALE_FACTOR-unset}\" > '" +
+    InstallOpener("printf '%s|%s|%s' \"${QT_ENABLE_HIGHDPI_SCALING-unset}\" \"${QT_SCALE_FACTOR-unset}\" "
+                  "\"${QT_WAYLAND_CLIENT_BUFFER_INTEGRATION-unset}\" > '" +
                   record.string() + "'");
     driver::Click(*form->StaticText1);
     ASSERT_TRUE(WaitForRecord()) << "the opener never ran";
     const char* scale = std::getenv("QT_SCALE_FACTOR");
-    EXPECT_EQ(ReadFile(record), std::string("unset|") + (scale ? scale : "unset"));
+    const char* buffers = std::getenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION");
+    EXPECT_EQ(ReadFile(record),
+              std::string("unset|") + (scale ? scale : "unset") + "|" + (buffers ? buffers : "unset"));
     EXPECT_EQ(form->Handle() ? reinterpret_cast<QWidget*>(form->Handle())->devicePixelRatioF() : 0, 1.0);
 }
 

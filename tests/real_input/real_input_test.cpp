@@ -337,11 +337,13 @@ TEST(RandomUse, ThenCloseEndsCleanly)
     };
 
     for (int i = 0; i < actions; ++i) {
-        if (i > 0 && i % kRoundLength == 0)
+        if (i > 0 && i % kRoundLength == 0) {
             ASSERT_TRUE(checkRound(i / kRoundLength));
-        if (i % 25 == 0 && !person.Program().Running())
+        }
+        if (i % 25 == 0 && !person.Program().Running()) {
             FAIL() << "the program ended during random use, after action " << i << ": it " << person.State()
                    << "\nthe last actions:" << history();
+        }
         const Rect client = person.ClientArea();
         const auto geometry = x.Geometry(window);
         if (!geometry) {

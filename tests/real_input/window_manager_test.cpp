@@ -293,6 +293,33 @@ protected:
         person.WaitUntilSettled();
     }
 
+    // The window as the window manager frames it, and the work area.
+    struct Framed {
+        int left = 0, right = 0, top = 0, bottom = 0; // the frame's sides
+        Rect client, outer, area;
+    };
+    testing::AssertionResult ReadFrame(Framed& framed)
+    {
+        Display* d = X();
+        const auto frame = WindowList(d, W(), "_NET_FRAME_EXTENTS"); // left, right, top, bottom
+        const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
+        if (frame.size() != 4)
+            return testing::AssertionFailure() << "the window manager set no _NET_FRAME_EXTENTS";
+        if (area.size() < 4)
+            return testing::AssertionFailure() << "the window manager set no _NET_WORKAREA";
+        framed.left = static_cast<int>(frame[0]);
+        framed.right = static_cast<int>(frame[1]);
+        framed.top = static_cast<int>(frame[2]);
+        framed.bottom = static_cast<int>(frame[3]);
+        framed.client = person.X().Geometry(W()).value_or(Rect{});
+        framed.outer = {framed.client.x - framed.left, framed.client.y - framed.top,
+                        framed.client.width + framed.left + framed.right,
+                        framed.client.height + framed.top + framed.bottom};
+        framed.area = {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                       static_cast<int>(area[3])};
+        return testing::AssertionSuccess();
+    }
+
     testing::AssertionResult Memo1Is(const std::string& wanted)
     {
         std::string text;
@@ -403,17 +430,11 @@ TEST_F(UnderAWindowManager, TheFramedWindowHasItsStoredSizeCentred)
     if (Suite::Get().Windows())
         GTEST_SKIP() << "Wine sizes a window by the frame it draws itself, not by the window manager's";
     person.WaitUntilSettled();
-    Display* d = X();
-    const auto frame = WindowList(d, W(), "_NET_FRAME_EXTENTS"); // left, right, top, bottom
-    const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
-    ASSERT_EQ(frame.size(), 4u) << "the window manager set no _NET_FRAME_EXTENTS";
-    ASSERT_GE(area.size(), 4u) << "the window manager set no _NET_WORKAREA";
-    const Rect client = person.X().Geometry(W()).value_or(Rect{});
-    const Rect outer{client.x - static_cast<int>(frame[0]), client.y - static_cast<int>(frame[2]),
-                     client.width + static_cast<int>(frame[0] + frame[1]),
-                     client.height + static_cast<int>(frame[2] + frame[3])};
-    const int left = static_cast<int>(area[0]) + (static_cast<int>(area[2]) - outer.width) / 2;
-    const int top = static_cast<int>(area[1]) + (static_cast<int>(area[3]) - outer.height) / 2;
+    Framed framed;
+    ASSERT_TRUE(ReadFrame(framed));
+    const Rect outer = framed.outer, area = framed.area;
+    const int left = area.x + (area.width - outer.width) / 2;
+    const int top = area.y + (area.height - outer.height) / 2;
     EXPECT_TRUE(outer.width == 892 && outer.height == 594 && std::abs(outer.x - left) <= 1 &&
                 std::abs(outer.y - top) <= 1)
         << "framed, the window is " << outer.width << "x" << outer.height << "+" << outer.x << "+" << outer.y
@@ -433,15 +454,10 @@ constexpr int kWineBorder = 4, kWineTop = 19 + kWineBorder;
 TEST_F(UnderAWindowManager, TheWholeFrameLiesInTheWorkArea)
 {
     person.WaitUntilSettled();
-    Display* d = X();
-    const auto frame = WindowList(d, W(), "_NET_FRAME_EXTENTS"); // left, right, top, bottom
-    const auto area = WindowList(d, DefaultRootWindow(d), "_NET_WORKAREA");
-    ASSERT_EQ(frame.size(), 4u) << "the window manager set no _NET_FRAME_EXTENTS";
-    ASSERT_GE(area.size(), 4u) << "the window manager set no _NET_WORKAREA";
-    const Rect client = person.X().Geometry(W()).value_or(Rect{});
-    const int left = static_cast<int>(frame[0]), right = static_cast<int>(frame[1]),
-              top = static_cast<int>(frame[2]), bottom = static_cast<int>(frame[3]);
-    const Rect outer{client.x - left, client.y - top, client.width + left + right, client.height + top + bottom};
+    Framed framed;
+    ASSERT_TRUE(ReadFrame(framed));
+    const Rect client = framed.client, outer = framed.outer;
+    const int left = framed.left, right = framed.right, top = framed.top, bottom = framed.bottom;
     int topAllowed = 0, bottomAllowed = 0;
     if (Suite::Get().Windows()) {
         // Wine's sides, as wide as the stored outer width leaves them.
@@ -450,14 +466,14 @@ TEST_F(UnderAWindowManager, TheWholeFrameLiesInTheWorkArea)
         topAllowed = std::max(0, top - kWineTop);
         bottomAllowed = std::max(0, bottom - kWineBorder);
     }
-    const int areaLeft = static_cast<int>(area[0]), areaTop = static_cast<int>(area[1]);
-    const int areaRight = areaLeft + static_cast<int>(area[2]), areaBottom = areaTop + static_cast<int>(area[3]);
+    const int areaLeft = framed.area.x, areaTop = framed.area.y;
+    const int areaRight = areaLeft + framed.area.width, areaBottom = areaTop + framed.area.height;
     const int above = areaTop - outer.y, below = outer.y + outer.height - areaBottom;
     EXPECT_TRUE(outer.x >= areaLeft && outer.x + outer.width <= areaRight && above <= topAllowed &&
                 below <= bottomAllowed)
         << "framed (" << left << ", " << right << ", " << top << ", " << bottom << "), the window is " << outer.width
-        << "x" << outer.height << "+" << outer.x << "+" << outer.y << " in the work area " << area[2] << "x"
-        << area[3] << "+" << areaLeft << "+" << areaTop << ": " << above << " pixels above it (" << topAllowed
+        << "x" << outer.height << "+" << outer.x << "+" << outer.y << " in the work area " << framed.area.width
+        << "x" << framed.area.height << "+" << areaLeft << "+" << areaTop << ": " << above << " pixels above it (" << topAllowed
         << " allowed), " << below << " below it (" << bottomAllowed << " allowed)";
     EXPECT_TRUE(person.CloseCleanly());
 }

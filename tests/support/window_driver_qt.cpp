@@ -108,15 +108,20 @@ TControl* Focused(TForm& form)
 
 std::string WindowTitle(TForm& form) { return WindowOf(form)->windowTitle().toStdString(); }
 
+// A window that draws its own frame has its client area inside it.
 TRect NativeBounds(TControl& control)
 {
-    const QRect g = WidgetOf(control)->geometry();
+    QWidget* widget = WidgetOf(control);
+    const QPoint origin = widget->parentWidget() ? widget->parentWidget()->contentsRect().topLeft() : QPoint();
+    const QRect g = widget->geometry().translated(-origin);
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
 void ResizeClient(TForm& form, int width, int height)
 {
-    WindowOf(form)->resize(width, height);
+    QWidget* window = WindowOf(form);
+    const QSize frame = window->size() - window->contentsRect().size();
+    window->resize(width + frame.width(), height + frame.height());
     Flush();
 }
 
