@@ -427,13 +427,19 @@ def reading_order_is_visual(page):
 
 def strip_answers_the_keyboard(page):
     """A keyboard's (or a screen reader's) activation of the strip, once it
-    has the focus (the page gives it none itself): one tab."""
+    has the focus (the page gives it none itself): one tab, also after a
+    click of the mouse once the double-click time (the page's 500 ms, by
+    its own clock) has passed."""
+    page.click("StaticText1")
+    cdp.wait_until("a click on the strip opens one tab", lambda: len(page.opened()) >= 1, 10)
+    page.close_opened_tabs()  # the keys go to the page again
+    time.sleep(0.7)  # at least this long: past the double-click time
     page.evaluate("StaticText1.focus(), document.activeElement.id")
     expect_equal(page.focused(), "StaticText1", "the focus given to the strip")
     page.key("Enter")
-    cdp.wait_until("Return on the strip opens one tab", lambda: len(page.opened()) >= 1, 10)
+    cdp.wait_until("Return on the strip opens one tab", lambda: len(page.opened()) >= 2, 10)
     time.sleep(0.5)
-    expect_equal(len(page.opened()), 1, "tabs opened by Return on the strip")
+    expect_equal(len(page.opened()), 2, "tabs opened by a click, then Return on the strip")
 
 
 def button_edges_show(page):
