@@ -177,6 +177,20 @@ nested() {
   # buttons 27 wide at its right, close last.
   bar_y=16 close_x=875 maximise_x=848 minimise_x=821
   click() { xdotool mousemove "$1" "$2" click 1; }
+  # With the button held, the pointer nudged about X,Y until CONDITION
+  # holds: mutter takes a drag over from the program's request, and motion
+  # that comes before it has done so moves nothing.
+  nudge_until() { # X Y WHAT CONDITION...
+    local x=$1 y=$2 what=$3 i
+    shift 3
+    for ((i = 0; i < 50; i++)); do
+      xdotool mousemove "$((x + i % 2))" "$y"
+      "$@" && return 0
+      sleep 0.2
+    done
+    echo "timed out after 10 s: $what" >&2
+    return 1
+  }
   double_click() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
 
   start_program
@@ -198,9 +212,10 @@ nested() {
   mark
   xdotool mousemove "$((left + 446))" "$((top + 592))" mousedown 1
   expect_since ".resize(" "a press on the bottom border"
-  xdotool mousemove "$((left + 446))" "$((top + 610))" sleep 0.1 mousemove "$((left + 446))" "$((top + 632))" \
-    sleep 0.1 mouseup 1
-  expect_since "set_window_geometry(0, 0, 892, 6" "a drag of the bottom border 40 pixels down"
+  xdotool mousemove "$((left + 446))" "$((top + 610))"
+  nudge_until "$((left + 446))" "$((top + 632))" "the program to ask set_window_geometry(0, 0, 892, 6" \
+    logged_since "set_window_geometry(0, 0, 892, 6" || fail "a drag of the bottom border 40 pixels down: no resize"
+  xdotool mouseup 1
   echo "resized from the bottom border"
 
   # Maximised by the bar's button, restored by the same button, now at the
@@ -242,7 +257,10 @@ nested() {
   xdotool mousemove "$((left + 200))" "$((top + bar_y))" mousedown 1 sleep 0.1 \
     mousemove "$((left + 210))" "$((top + bar_y + 10))" sleep 0.1 mousemove "$((left + 240))" "$((top + bar_y + 50))"
   expect_since ".move(" "a drag of the bar"
-  xdotool sleep 0.1 mouseup 1
+  moved_once() { locate_window && [ "$left,$top" != "$from_left,$from_top" ]; }
+  nudge_until "$((from_left + 240))" "$((from_top + bar_y + 50))" "the window to follow the pointer" moved_once ||
+    fail "the window stayed at $from_left,$from_top"
+  xdotool mouseup 1
   moved() { located_twice && [ "$left,$top" != "$from_left,$from_top" ]; }
   wait_until 10 "the window to move" moved || fail "the window stayed at $from_left,$from_top"
   echo "moved by its bar from $from_left,$from_top to $left,$top"
