@@ -225,6 +225,9 @@ nested() {
   click "$((left + maximise_x))" "$((top + bar_y))"
   expect_since "set_maximized()" "a click on the maximise button"
   expect_since "set_window_geometry(0, 0, 1024, 768)" "a maximised window"
+  # Shown maximised before its bar is clicked there: asked is not yet drawn.
+  maximised_on_screen() { located_twice && [ "$left,$top" = 0,0 ]; }
+  wait_until 10 "the window to show maximised" maximised_on_screen || fail "the maximised window is at $left,$top"
   mark
   click "$((1024 - 27 - 14))" 13
   expect_since "unset_maximized()" "a click on the restore button"
@@ -233,6 +236,7 @@ nested() {
   mark
   double_click "$((left + 200))" "$((top + bar_y))"
   expect_since "set_maximized()" "a double-click on the bar"
+  wait_until 10 "the window to show maximised" maximised_on_screen || fail "the maximised window is at $left,$top"
   mark
   double_click 200 13
   expect_since "unset_maximized()" "a double-click on the maximised window's bar"
