@@ -232,7 +232,8 @@ nested() {
   click "$((1024 - 27 - 14))" 13
   expect_since "unset_maximized()" "a click on the restore button"
   expect_since "set_window_geometry(0, 0, 892, 6" "a restored window"
-  wait_until 10 "the window to show again" located_twice || fail "the window is gone"
+  restored_on_screen() { located_twice && [ "$left,$top" != 0,0 ]; }
+  wait_until 10 "the window to show restored" restored_on_screen || fail "the restored window is not drawn"
   mark
   double_click "$((left + 200))" "$((top + bar_y))"
   expect_since "set_maximized()" "a double-click on the bar"
@@ -244,7 +245,7 @@ nested() {
 
   # Closed by the bar's close button: the program ends as when the window
   # manager closes it.
-  wait_until 10 "the window to show again" located_twice || fail "the window is gone"
+  wait_until 10 "the window to show restored" restored_on_screen || fail "the restored window is not drawn"
   click "$((left + close_x))" "$((top + bar_y))"
   wait_until 10 "the program to end when its close button was clicked" process_ended "$app" ||
     fail "the close button did not end the program"
