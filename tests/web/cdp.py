@@ -154,6 +154,20 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def end_process_group(process):
+    """Kills a process started with _die_with_parent, and all it started
+    (its process group), and reaps it: at most 10 s."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+
+
 _open_browsers = set()
 
 
@@ -365,15 +379,7 @@ class Browser:
         if self._channel:
             self._channel.close()
             self._channel = None
-        if self._process.poll() is None:
-            try:
-                os.killpg(self._process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        try:
-            self._process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            pass
+        end_process_group(self._process)
         self._log.close()
         shutil.rmtree(self._profile, ignore_errors=True)
 

@@ -14,7 +14,6 @@ limit.
 import json
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import tempfile
@@ -299,15 +298,7 @@ class Firefox:
             self._channel.close()
             self._channel = None
         for process in reversed(self._processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                pass
+            cdp.end_process_group(process)
         self._processes = []
         self.proxy.close()
         self._log.close()
