@@ -113,10 +113,10 @@ protected:
 
     // Where the compositor draws no title bars (mutter on Wayland) and the
     // user had Qt draw them (wayland_buffers_qt.h), Qt draws the window's
-    // own, in the colours the application had when it
-    // made it, and keeps them. Made again, it takes the new ones: the
-    // window's flags changed there and back have Qt make it again, without
-    // hiding the window as QWidget::setWindowFlags would.
+    // own, in the colours the application had when it made it, and keeps
+    // them. Made again, it takes the new ones: the window's flags changed
+    // there and back have Qt make it again, without hiding the window as
+    // QWidget::setWindowFlags would.
     void RenewQtsTitleBar()
     {
         QWindow* handle = windowHandle();
@@ -299,7 +299,10 @@ HWND FormHandle(const TForm& form)
 TRect FormClientRect(const TForm& form)
 {
     const FormWindow* window = form.NativeWindow()->window;
-    return window ? TRect{0, 0, window->contentsRect().width(), window->contentsRect().height()} : TRect{0, 0, 0, 0};
+    if (!window)
+        return TRect{0, 0, 0, 0};
+    const QRect client = window->contentsRect();
+    return TRect{0, 0, client.width(), client.height()};
 }
 
 void ShowForm(TForm& form, TStartState state)
