@@ -10,19 +10,19 @@
 #include "forms/backend.h"
 #include "forms/web/web_native.h"
 
-val CreateLiveRegion(val parent)
+val CreateLiveRegion(const val& parent)
 {
     val region = State().document.call<val>("createElement", val("div"));
     region.call<void>("setAttribute", val("role"), val("status"));
     region.call<void>("setAttribute", val("aria-live"), val("polite"));
     val style = region["style"];
-    style.set("position", val("absolute"));
-    style.set("width", val("1px"));
-    style.set("height", val("1px"));
-    style.set("margin", val("-1px"));
-    style.set("overflow", val("hidden"));
-    style.set("clipPath", val("inset(50%)"));
-    style.set("whiteSpace", val("nowrap"));
+    style.set("position", "absolute");
+    style.set("width", "1px");
+    style.set("height", "1px");
+    style.set("margin", "-1px");
+    style.set("overflow", "hidden");
+    style.set("clipPath", "inset(50%)");
+    style.set("whiteSpace", "nowrap");
     parent.call<void>("appendChild", region);
     return region;
 }
@@ -35,7 +35,7 @@ void AnnounceText(TForm& form, const std::string& text)
     if (!native || native->liveRegion.isNull())
         return;
     native->markAnnouncement = !native->markAnnouncement;
-    native->liveRegion.set("textContent", val(native->markAnnouncement ? text + "\u00a0" : text));
+    native->liveRegion.set("textContent", native->markAnnouncement ? text + "\u00a0" : text);
 }
 
 } // namespace backend

@@ -36,7 +36,7 @@ val ListenerFunction(int slot) { return val::module_property("quillopListener")(
 
 // Slots are never reused: a forgotten one may still have a listener on
 // the document or the window, which must find nothing there.
-int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler)
+int ListenWith(const val& target, const char* type, std::unique_ptr<ListenerHandler> handler)
 {
     auto& listeners = State().listeners;
     listeners.emplace_back(std::move(handler));
@@ -172,16 +172,16 @@ void InitializeApplication()
     val root = web.document["documentElement"];
     // The page follows the browser's light or dark scheme, as the desktop
     // builds follow the desktop's theme.
-    root["style"].set("colorScheme", val("light dark"));
+    root["style"].set("colorScheme", "light dark");
     val body = web.document["body"];
-    body["style"].set("margin", val("0"));
+    body["style"].set("margin", "0");
     // index.html's notice, there while the program is loading: it has.
     val notice = web.document.call<val>("getElementById", val("quillop-start"));
     if (!notice.isNull())
         notice.call<void>("remove");
     // Out of the layout, its spans still have their computed styles.
     web.colorProbe = web.document.call<val>("createElement", val("div"));
-    web.colorProbe["style"].set("display", val("none"));
+    web.colorProbe["style"].set("display", "none");
     body.call<void>("appendChild", web.colorProbe);
     web.darkScheme = web.window.call<val>("matchMedia", val("(prefers-color-scheme: dark)"));
     Listen(web.darkScheme, "change", nullptr, [](val) { ReapplyColors(); });
@@ -222,7 +222,7 @@ TRgb SystemColor(TColor color)
         std::vector<val> probes;
         for (const SystemColorName& name : kSystemColors) {
             val probe = web.document.call<val>("createElement", val("span"));
-            probe["style"].set("color", val(name.css));
+            probe["style"].set("color", name.css);
             web.colorProbe.call<void>("appendChild", probe);
             probes.push_back(probe);
         }
@@ -230,7 +230,7 @@ TRgb SystemColor(TColor color)
             const std::string css = web.window.call<val>("getComputedStyle", probes[i])["color"].as<std::string>();
             web.systemColors.push_back({kSystemColors[i].color, ParseRgb(css)});
         }
-        web.colorProbe.set("textContent", val(""));
+        web.colorProbe.set("textContent", "");
     }
     for (const auto& [system, rgb] : web.systemColors)
         if (system == color)

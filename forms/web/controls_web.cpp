@@ -9,7 +9,7 @@
 #include "forms/web/one_column.h"
 #include "forms/web/web_native.h"
 
-void SetOrRemove(val element, const char* attribute, const std::string& value)
+void SetOrRemove(const val& element, const char* attribute, const std::string& value)
 {
     if (value.empty())
         element.call<void>("removeAttribute", val(attribute));
@@ -21,12 +21,10 @@ namespace {
 
 val CreateElement(const char* tag) { return State().document.call<val>("createElement", val(tag)); }
 
-val ParentFor(const TForm& form, const TControl& control)
+const val& ParentFor(const TForm& form, const TControl& control)
 {
     return control.Align() == alNone ? form.NativeWindow()->content : form.NativeWindow()->client;
 }
-
-val ElementOf(const TControl& control) { return control.Native() ? control.Native()->element : val::null(); }
 
 bool InNarrowForm(const TControl& control)
 {
@@ -34,131 +32,133 @@ bool InNarrowForm(const TControl& control)
     return form && form->NativeWindow() && form->NativeWindow()->narrow;
 }
 
-bool IsLabel(val element) { return element["tagName"].as<std::string>() == "A"; }
+// The label is the one control shown as an <a>.
+bool IsLabel(const TControl& control) { return ControlAs<TStaticText>(&control) != nullptr; }
 
 // A docked label in the narrow form wraps its whole caption, each line a
 // target's height at least, and keeps to the bottom edge at the height its
 // lines take.
-bool WrapsInNarrowForm(val element, const TControl& control)
+bool WrapsInNarrowForm(const TControl& control)
 {
-    return IsLabel(element) && control.Align() != alNone && InNarrowForm(control);
+    return IsLabel(control) && control.Align() != alNone && InNarrowForm(control);
 }
 
 // A label's one line sits in the middle of its height.
-void CentreLabelLine(val element, const TControl& control)
+void CentreLabelLine(const NativeControl& native)
 {
-    if (!IsLabel(element))
+    const TControl& control = *native.control;
+    if (!IsLabel(control))
         return;
     const int height = control.BoundsRect().Height;
-    const bool wraps = WrapsInNarrowForm(element, control);
-    val style = element["style"];
-    style.set("lineHeight", val(CssPixels(wraps ? std::max(height, kSmallestTarget) : height)));
-    style.set("whiteSpace", val(wraps ? "normal" : "nowrap"));
+    const bool wraps = WrapsInNarrowForm(control);
+    native.style.set("lineHeight", CssPixels(wraps ? std::max(height, kSmallestTarget) : height));
+    native.style.set("whiteSpace", wraps ? "normal" : "nowrap");
 }
 
 // A memo's vertical scroll bar as the layout has it; in the narrow form's
 // column one without scrolls all the same once its text outgrows it (the
 // column made it as tall as its text was), so that none is out of reach.
-void ShowVerticalBar(val style, const TMemo& memo, bool inColumn)
+void ShowVerticalBar(const val& style, const TMemo& memo, bool inColumn)
 {
     const TScrollStyle bars = memo.ScrollBars();
-    style.set("overflowY", val(bars == ssVertical || bars == ssBoth ? "scroll" : inColumn ? "auto" : "hidden"));
+    style.set("overflowY", bars == ssVertical || bars == ssBoth ? "scroll" : inColumn ? "auto" : "hidden");
 }
 
 // The layout's place, or the control's place in the narrow form's column.
-void PlaceElement(val element, const TControl& control)
+void PlaceElement(const NativeControl& native)
 {
-    const NativeControl* native = control.Native();
-    const bool inColumn = native && native->columnPlace;
-    const TRect& r = inColumn ? *native->columnPlace : control.BoundsRect();
-    val style = element["style"];
+    const TControl& control = *native.control;
+    const bool inColumn = native.columnPlace.has_value();
+    const TRect& r = inColumn ? *native.columnPlace : control.BoundsRect();
+    const val& style = native.style;
     if (const auto* memo = ControlAs<TMemo>(&control))
         ShowVerticalBar(style, *memo, inColumn);
-    style.set("left", val(CssPixels(r.Left)));
-    style.set("width", val(CssPixels(r.Width)));
-    if (WrapsInNarrowForm(element, control)) {
-        style.set("top", val("auto"));
-        style.set("bottom", val("0"));
-        style.set("height", val("auto"));
+    style.set("left", CssPixels(r.Left));
+    style.set("width", CssPixels(r.Width));
+    if (WrapsInNarrowForm(control)) {
+        style.set("top", "auto");
+        style.set("bottom", "0");
+        style.set("height", "auto");
     } else {
-        style.set("top", val(CssPixels(r.Top)));
-        style.set("bottom", val(""));
-        style.set("height", val(CssPixels(r.Height)));
+        style.set("top", CssPixels(r.Top));
+        style.set("bottom", "");
+        style.set("height", CssPixels(r.Height));
     }
-    CentreLabelLine(element, control);
+    CentreLabelLine(native);
 }
 
-void ShowFont(val element, const TControl& control)
+void ShowFont(const NativeControl& native)
 {
-    const TFont& font = control.Font();
-    val style = element["style"];
-    style.set("font", val(CssFont(font)));
-    CentreLabelLine(element, control); // the font shorthand reset the line height
+    const TFont& font = native.control->Font();
+    native.style.set("font", CssFont(font));
+    CentreLabelLine(native); // the font shorthand reset the line height
     std::string decoration;
     if (font.Style & fsUnderline)
         decoration += "underline ";
     if (font.Style & fsStrikeOut)
         decoration += "line-through";
-    style.set("textDecoration", val(decoration.empty() ? "none" : decoration));
+    native.style.set("textDecoration", decoration.empty() ? "none" : decoration);
 }
 
-bool Matches(val query) { return !query.isNull() && query["matches"].as<bool>(); }
+bool Matches(const val& query) { return !query.isNull() && query["matches"].as<bool>(); }
 
 // A button keeps the browser's own face, as the desktop's buttons keep the
 // theme's, but for Chromium's dark scheme, where its face, its edge and the
 // page (ButtonFace) are one grey: there it gets an edge in its text's
 // colour, which reads on its face. Forced colours draw their own edges.
-void ShowButtonEdge(val style, const TShownColors& shown)
+void ShowButtonEdge(const val& style, const TShownColors& shown)
 {
     const BackendState& web = State();
     if (Matches(web.darkScheme) && !Matches(web.forcedColors))
-        style.set("border", val("1px solid " + CssColor(shown.text)));
+        style.set("border", "1px solid " + CssColor(shown.text));
     else
-        style.set("border", val(""));
+        style.set("border", "");
 }
 
 // Memos and labels take the layout's background.
-void ShowColors(val element, const TControl& control)
+void ShowColors(const NativeControl& native)
 {
-    const TShownColors shown = control.ShownColors();
-    val style = element["style"];
-    style.set("color", val(CssColor(shown.text)));
-    if (element["tagName"].as<std::string>() != "BUTTON")
-        style.set("backgroundColor", val(CssColor(shown.background)));
+    const TShownColors shown = native.control->ShownColors();
+    native.style.set("color", CssColor(shown.text));
+    if (!ControlAs<TButton>(native.control))
+        native.style.set("backgroundColor", CssColor(shown.background));
     else
-        ShowButtonEdge(style, shown);
+        ShowButtonEdge(native.style, shown);
 }
 
 // The shown caption, its underlined characters (an ampersand's) as <u>.
-void ShowCaptionOf(val element, const TControl& control)
+void ShowCaptionOf(const NativeControl& native)
 {
-    const ShownCaption shown = ShownCaptionOf(control.Caption());
-    element.set("textContent", val(""));
+    const val& element = native.element;
+    const ShownCaption shown = ShownCaptionOf(native.control->Caption());
+    element.set("textContent", "");
     for (const CaptionRun& run : CaptionRuns(shown)) {
         if (!run.underlined) {
             element.call<void>("append", val(run.text));
             continue;
         }
         val underline = CreateElement("u");
-        underline.set("textContent", val(run.text));
+        underline.set("textContent", run.text);
         element.call<void>("append", underline);
     }
-    if (element["tagName"].as<std::string>() == "A") {
+    if (IsLabel(*native.control)) {
         const std::string address = LinkAddressIn(shown.text);
         if (address.empty())
             element.call<void>("removeAttribute", val("href"));
         else
-            element.set("href", val(address));
+            element.set("href", address);
     }
 }
 
-void ApplyAccessibleTexts(val element, const TControl& control)
+void ApplyAccessibleTexts(const NativeControl& native)
 {
-    SetOrRemove(element, "aria-label", control.AccessibleName());
-    SetOrRemove(element, "aria-description", control.AccessibleDescription());
+    const TControl& control = *native.control;
+    SetOrRemove(native.element, "aria-label", control.AccessibleName());
+    SetOrRemove(native.element, "aria-description", control.AccessibleDescription());
     // An <a> with an address is a link already; one without is made one.
-    if (element["tagName"].as<std::string>() == "A")
-        SetOrRemove(element, "role", control.IsLink() && !element.call<bool>("hasAttribute", val("href")) ? "link" : "");
+    if (IsLabel(control))
+        SetOrRemove(native.element, "role",
+                    control.IsLink() && !native.element.call<bool>("hasAttribute", val("href")) ? "link" : "");
 }
 
 const char* CssCursor(TCursor cursor)
@@ -171,34 +171,41 @@ const char* CssCursor(TCursor cursor)
     }
 }
 
+enum class Caption { Shown, None };
+
 // The element as the control's window, with every setting the control has.
-NativeControl* Adopt(TControl& control, TForm& form, val element)
+NativeControl* Adopt(TControl& control, TForm& form, val element, val style, Caption caption)
 {
-    element.set("id", val(control.Name));
-    val style = element["style"];
-    style.set("position", val("absolute"));
-    style.set("margin", val("0"));
-    style.set("boxSizing", val("border-box"));
+    auto* native = new NativeControl{&control, std::move(element), std::move(style), std::nullopt, {}};
+    native->element.set("id", control.Name);
+    native->style.set("position", "absolute");
+    native->style.set("margin", "0");
+    native->style.set("boxSizing", "border-box");
     if (control.Cursor() != crDefault)
-        style.set("cursor", val(CssCursor(control.Cursor())));
-    PlaceElement(element, control);
-    ShowFont(element, control);
-    ShowColors(element, control);
-    ApplyAccessibleTexts(element, control);
-    ParentFor(form, control).call<void>("appendChild", element);
-    return new NativeControl{&control, element, std::nullopt, {}};
+        native->style.set("cursor", CssCursor(control.Cursor()));
+    if (caption == Caption::Shown)
+        ShowCaptionOf(*native);
+    PlaceElement(*native);
+    ShowFont(*native);
+    ShowColors(*native);
+    ApplyAccessibleTexts(*native);
+    ParentFor(form, control).call<void>("appendChild", native->element);
+    return native;
 }
 
-bool LeftButton(val event) { return event["button"].as<int>() == 0; }
+bool LeftButton(const val& event) { return event["button"].as<int>() == 0; }
 
 // A click a pointer made, which the label's gesture has had already. One
 // from a keyboard or a screen reader has no pointer type (Firefox counts
 // it as one click, Chromium as none).
-bool FromAPointer(val event)
+bool FromAPointer(const val& event)
 {
     const val type = event["pointerType"];
     return event["detail"].as<int>() > 0 && !(type.isString() && type.as<std::string>().empty());
 }
+
+// The layer asks the memo's text and selection only of a memo with its window.
+const val& ElementOf(const TMemo& memo) { return memo.Native()->element; }
 
 } // namespace
 
@@ -214,45 +221,45 @@ void DestroyControlWindow(NativeControl* native)
 
 void SetControlBounds(TControl& control)
 {
-    if (val element = ElementOf(control); !element.isNull())
-        PlaceElement(element, control);
+    if (const NativeControl* native = control.Native())
+        PlaceElement(*native);
 }
 
 void SetControlFont(TControl& control)
 {
-    if (val element = ElementOf(control); !element.isNull())
-        ShowFont(element, control);
+    if (const NativeControl* native = control.Native())
+        ShowFont(*native);
 }
 
 void SetControlColors(TControl& control)
 {
-    if (val element = ElementOf(control); !element.isNull())
-        ShowColors(element, control);
+    if (const NativeControl* native = control.Native())
+        ShowColors(*native);
 }
 
 void SetControlCaption(TControl& control)
 {
-    if (val element = ElementOf(control); !element.isNull()) {
-        ShowCaptionOf(element, control);
-        ApplyAccessibleTexts(element, control);
+    if (const NativeControl* native = control.Native()) {
+        ShowCaptionOf(*native);
+        ApplyAccessibleTexts(*native);
     }
 }
 
 void SetControlAccessibleTexts(TControl& control)
 {
-    if (val element = ElementOf(control); !element.isNull())
-        ApplyAccessibleTexts(element, control);
+    if (const NativeControl* native = control.Native())
+        ApplyAccessibleTexts(*native);
 }
 
 // The browser presses a focused <button> on Return and Space itself.
 NativeControl* CreateButton(TButton& button, TForm& form)
 {
     val element = CreateElement("button");
-    element.set("type", val("button"));
-    element["style"].set("padding", val("0"));
-    ShowCaptionOf(element, button);
-    NativeControl* native = Adopt(button, form, element);
-    native->listeners.push_back(Listen(element, "click", &button, [&button](val) { button.Click(); }));
+    element.set("type", "button");
+    val style = element["style"];
+    style.set("padding", "0");
+    NativeControl* native = Adopt(button, form, std::move(element), std::move(style), Caption::Shown);
+    native->listeners.push_back(Listen(native->element, "click", &button, [&button](val) { button.Click(); }));
     return native;
 }
 
@@ -261,18 +268,18 @@ NativeControl* CreateButton(TButton& button, TForm& form)
 NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 {
     val element = CreateElement("textarea");
-    element.set("spellcheck", val(false));
+    element.set("spellcheck", false);
     val style = element["style"];
-    style.set("resize", val("none"));
-    style.set("border", val("2px inset"));
-    style.set("padding", val("1px 2px"));
+    style.set("resize", "none");
+    style.set("border", "2px inset");
+    style.set("padding", "1px 2px");
     const TScrollStyle bars = memo.ScrollBars();
-    style.set("overflowX", val(bars == ssHorizontal || bars == ssBoth ? "scroll" : "hidden"));
+    style.set("overflowX", bars == ssHorizontal || bars == ssBoth ? "scroll" : "hidden");
     if (bars == ssHorizontal || bars == ssBoth)
-        element.set("wrap", val("off"));
-    element.set("value", val(text));
-    NativeControl* native = Adopt(memo, form, element);
-    native->listeners.push_back(Listen(element, "input", &memo, [&memo](val) { memo.TextChanged(); }));
+        element.set("wrap", "off");
+    element.set("value", text);
+    NativeControl* native = Adopt(memo, form, std::move(element), std::move(style), Caption::None);
+    native->listeners.push_back(Listen(native->element, "input", &memo, [&memo](val) { memo.TextChanged(); }));
     return native;
 }
 
@@ -285,20 +292,19 @@ NativeControl* CreateMemo(TMemo& memo, TForm& form, const std::string& text)
 NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 {
     val element = CreateElement("a");
-    element.set("tabIndex", val(-1)); // never takes the focus
-    element.set("draggable", val(false));
-    element.set("target", val("_blank"));
-    element.set("rel", val("noopener noreferrer"));
+    element.set("tabIndex", -1); // never takes the focus
+    element.set("draggable", false);
+    element.set("target", "_blank");
+    element.set("rel", "noopener noreferrer");
     val style = element["style"];
-    style.set("display", val("block"));
-    style.set("overflow", val("hidden"));
-    style.set("overflowWrap", val("anywhere")); // a long address wraps too, in the narrow form
-    style.set("userSelect", val("none"));
-    style.set("textAlign", val(strip.Alignment() == taCenter        ? "center"
-                               : strip.Alignment() == taRightJustify ? "right"
-                                                                     : "left"));
-    ShowCaptionOf(element, strip);
-    NativeControl* native = Adopt(strip, form, element);
+    style.set("display", "block");
+    style.set("overflow", "hidden");
+    style.set("overflowWrap", "anywhere"); // a long address wraps too, in the narrow form
+    style.set("userSelect", "none");
+    style.set("textAlign", strip.Alignment() == taCenter        ? "center"
+                           : strip.Alignment() == taRightJustify ? "right"
+                                                                 : "left");
+    NativeControl* native = Adopt(strip, form, element, std::move(style), Caption::Shown);
     native->listeners.push_back(Listen(element, "mousedown", &strip, [&strip](val event) {
         event.call<void>("preventDefault"); // the focus stays where it was, whichever button
         if (LeftButton(event))
@@ -319,7 +325,7 @@ NativeControl* CreateStaticText(TStaticText& strip, TForm& form)
 
 std::string MemoText(const TMemo& memo) { return ElementOf(memo)["value"].as<std::string>(); }
 
-void SetMemoText(TMemo& memo, const std::string& text) { ElementOf(memo).set("value", val(text)); }
+void SetMemoText(TMemo& memo, const std::string& text) { ElementOf(memo).set("value", text); }
 
 // setRangeText keeps what the user typed and leaves the caret after the
 // inserted text; the memo then shows its end, once the current task's
@@ -327,7 +333,7 @@ void SetMemoText(TMemo& memo, const std::string& text) { ElementOf(memo).set("va
 // the whole text out again for every line.
 void AppendMemoText(TMemo& memo, const std::string& text)
 {
-    val element = ElementOf(memo);
+    const val& element = ElementOf(memo);
     const int end = element["value"]["length"].as<int>();
     element.call<void>("setRangeText", val(text), val(end), val(end), val("end"));
     val::module_property("quillopShowEnd")(element);
@@ -344,7 +350,7 @@ int MemoSelStart(const TMemo& memo) { return ElementOf(memo)["selectionStart"].a
 
 int MemoSelLength(const TMemo& memo)
 {
-    val element = ElementOf(memo);
+    const val& element = ElementOf(memo);
     return element["selectionEnd"].as<int>() - element["selectionStart"].as<int>();
 }
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-val CreateBox(val parent)
+val CreateBox(const val& parent)
 {
     val box = State().document.call<val>("createElement", val("div"));
     val style = box["style"];
-    style.set("position", val("absolute"));
-    style.set("left", val("0"));
-    style.set("top", val("0"));
-    style.set("overflow", val("hidden"));
+    style.set("position", "absolute");
+    style.set("left", "0");
+    style.set("top", "0");
+    style.set("overflow", "hidden");
     parent.call<void>("appendChild", box);
     return box;
 }
@@ -61,7 +61,7 @@ void PlaceInOneColumn(const TForm& form, int width)
     for (size_t i = 0; i < controls.size(); ++i) {
         if (!items[i].fullWidth || ScrollsUpAndDown(controls[i]))
             continue;
-        val element = controls[i]->Native()->element;
+        const val& element = controls[i]->Native()->element;
         const int edges = element["offsetHeight"].as<int>() - element["clientHeight"].as<int>();
         const int needed = element["scrollHeight"].as<int>() + edges;
         if (needed > items[i].bounds.Height) {
@@ -94,17 +94,17 @@ void Relayout(TForm& form)
     native->narrow = client.Width < form.ScrollRange().Width;
     const int above = form.AlignControls(client.Width, client.Height);
     val style = native->content["style"];
-    style.set("width", val(CssPixels(client.Width)));
+    style.set("width", CssPixels(client.Width));
     if (!native->narrow) {
         LeaveOneColumn(form);
-        style.set("height", val(CssPixels(above)));
+        style.set("height", CssPixels(above));
         return;
     }
     int docked = 0;
     for (TControl* control : form.Controls())
         if (control->Align() != alNone && control->Native())
             docked += control->Native()->element["offsetHeight"].as<int>();
-    style.set("height", val(CssPixels(std::max(client.Height - docked, 0))));
+    style.set("height", CssPixels(std::max(client.Height - docked, 0)));
     PlaceInOneColumn(form, client.Width);
     // A vertical scroll bar, if the column needs one, takes its width.
     const int inside = native->content["clientWidth"].as<int>();
@@ -115,11 +115,11 @@ void Relayout(TForm& form)
 void ApplyFormColor(TForm& form)
 {
     const TRgb color = IsSystemColor(form.Color()) ? backend::SystemColor(form.Color()) : ColorToRgb(form.Color());
-    form.NativeWindow()->client["style"].set("backgroundColor", val(CssColor(color)));
-    State().document["body"]["style"].set("backgroundColor", val(CssColor(color)));
+    form.NativeWindow()->client["style"].set("backgroundColor", CssColor(color));
+    State().document["body"]["style"].set("backgroundColor", CssColor(color));
 }
 
-void ShowAccessibleTexts(val client, const TForm& form)
+void ShowAccessibleTexts(const val& client, const TForm& form)
 {
     SetOrRemove(client, "aria-label", form.AccessibleName());
     SetOrRemove(client, "aria-description", form.AccessibleDescription());
@@ -145,11 +145,11 @@ NativeForm* CreateFormWindow(TForm& form)
     BackendState& web = State();
     val client = CreateBox(web.document["body"]);
     val style = client["style"];
-    style.set("position", val("fixed"));
-    style.set("right", val("0"));
-    style.set("bottom", val("0"));
+    style.set("position", "fixed");
+    style.set("right", "0");
+    style.set("bottom", "0");
     val content = CreateBox(client);
-    content["style"].set("overflow", val("auto"));
+    content["style"].set("overflow", "auto");
     auto* native = new NativeForm{&form, client, content};
     if (!web.mainForm)
         web.mainForm = &form;
@@ -166,11 +166,13 @@ NativeForm* CreateFormWindow(TForm& form)
 // after the last.
 void FinishFormWindow(TForm& form)
 {
-    for (TControl* control : form.VisualOrderList())
-        control->Native()->element["parentNode"].call<void>("appendChild", control->Native()->element);
+    for (TControl* control : form.VisualOrderList()) {
+        const val& element = control->Native()->element;
+        element["parentNode"].call<void>("appendChild", element);
+    }
     int tabIndex = 0;
     for (TControl* control : form.TabOrderList())
-        control->Native()->element.set("tabIndex", val(++tabIndex));
+        control->Native()->element.set("tabIndex", ++tabIndex);
     // The live region last: a say-all reads its answers, if any, after the strip.
     form.NativeWindow()->client.call<void>("appendChild", form.NativeWindow()->liveRegion);
     ApplyFormColor(form);
@@ -187,7 +189,7 @@ void DestroyFormWindow(NativeForm* native)
     delete native;
 }
 
-void SetFormCaption(TForm& form) { State().document.set("title", val(form.Caption())); }
+void SetFormCaption(TForm& form) { State().document.set("title", form.Caption()); }
 
 void SetFormColor(TForm& form)
 {
@@ -211,7 +213,7 @@ void ShowForm(TForm& form, TStartState)
     NativeForm* native = form.NativeWindow();
     native->shown = true;
     native->closed = false;
-    native->client["style"].set("display", val("block"));
+    native->client["style"].set("display", "block");
     if (TControl* first = form.FirstFocusControl())
         first->Native()->element.call<void>("focus");
 }
@@ -222,7 +224,7 @@ void CloseForm(TForm& form)
 {
     NativeForm* native = form.NativeWindow();
     native->closed = true;
-    native->client["style"].set("display", val("none"));
+    native->client["style"].set("display", "none");
     if (State().mainForm == &form)
         State().window.call<void>("close");
 }

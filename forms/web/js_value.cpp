@@ -16,14 +16,23 @@ EM_JS(int, quillop_truth, (int truth), { return quillopHold(truth !== 0); });
 EM_JS(int, quillop_hold_again, (int handle), { return quillopHold(quillopHeld[handle]); });
 EM_JS(void, quillop_release, (int handle), { quillopRelease(handle); });
 EM_JS(int, quillop_get, (int handle, const char* key), {
-    return quillopHold(quillopHeld[handle][UTF8ToString(key)]);
+    return quillopHold(quillopHeld[handle][quillopName(key)]);
 });
 EM_JS(void, quillop_set, (int handle, const char* key, int value), {
-    quillopHeld[handle][UTF8ToString(key)] = quillopHeld[value];
+    quillopHeld[handle][quillopName(key)] = quillopHeld[value];
+});
+EM_JS(void, quillop_set_text, (int handle, const char* key, const char* text, int bytes), {
+    quillopHeld[handle][quillopName(key)] = UTF8ToString(text, bytes);
+});
+EM_JS(void, quillop_set_number, (int handle, const char* key, double number), {
+    quillopHeld[handle][quillopName(key)] = number;
+});
+EM_JS(void, quillop_set_truth, (int handle, const char* key, int truth), {
+    quillopHeld[handle][quillopName(key)] = truth !== 0;
 });
 EM_JS(int, quillop_call, (int handle, const char* name, int count, const int* arguments), {
     const target = quillopHeld[handle];
-    return quillopHold(target[UTF8ToString(name)].apply(target, quillopArguments(count, arguments)));
+    return quillopHold(target[quillopName(name)].apply(target, quillopArguments(count, arguments)));
 });
 EM_JS(int, quillop_apply, (int handle, int count, const int* arguments), {
     return quillopHold(quillopHeld[handle].apply(undefined, quillopArguments(count, arguments)));
@@ -57,8 +66,11 @@ val::~val()
         quillop_release(handle_);
 }
 
-val val::operator[](const char* key) const { return adopt(quillop_get(handle_, key)); }
-void val::set(const char* key, const val& value) const { quillop_set(handle_, key, value.handle_); }
+val val::Get(const char* key) const { return adopt(quillop_get(handle_, key)); }
+void val::Set(const char* key, const val& value) const { quillop_set(handle_, key, value.handle_); }
+void val::SetText(const char* key, const char* text, int bytes) const { quillop_set_text(handle_, key, text, bytes); }
+void val::SetNumber(const char* key, double number) const { quillop_set_number(handle_, key, number); }
+void val::SetTruth(const char* key, bool truth) const { quillop_set_truth(handle_, key, truth); }
 
 int val::CallMethod(const char* name, int count, const int* handles) const
 {

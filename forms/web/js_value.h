@@ -6,6 +6,7 @@
 // one owner.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -32,18 +33,50 @@ public:
     }
     ~val();
 
-    val operator[](const char* key) const;
-    void set(const char* key, const val& value) const;
-    template <class T>
-    void set(const char* key, const T& value) const
+    // Property and method names are string literals: the page reads each
+    // name's text once and keeps it by the literal's address.
+    template <size_t N>
+    val operator[](const char (&key)[N]) const
     {
-        set(key, val(value));
+        return Get(key);
+    }
+    template <size_t N>
+    void set(const char (&key)[N], const val& value) const
+    {
+        Set(key, value);
+    }
+    // A text, number or truth set straight from the program, with no value
+    // held for it: one call into the page instead of three.
+    template <size_t N>
+    void set(const char (&key)[N], const std::string& text) const
+    {
+        SetText(key, text.data(), static_cast<int>(text.size()));
+    }
+    template <size_t N>
+    void set(const char (&key)[N], const char* text) const
+    {
+        SetText(key, text, static_cast<int>(std::char_traits<char>::length(text)));
+    }
+    template <size_t N>
+    void set(const char (&key)[N], double number) const
+    {
+        SetNumber(key, number);
+    }
+    template <size_t N>
+    void set(const char (&key)[N], int number) const
+    {
+        SetNumber(key, number);
+    }
+    template <size_t N>
+    void set(const char (&key)[N], bool truth) const
+    {
+        SetTruth(key, truth);
     }
 
     // The method `name` called with `args`; the result as R (void drops it).
     // An argument that is not a val is made one, held until the call is over.
-    template <class R = val, class... Args>
-    R call(const char* name, const Args&... args) const
+    template <class R = val, size_t N, class... Args>
+    R call(const char (&name)[N], const Args&... args) const
     {
         return Result<R>(CallMethod(name, sizeof...(Args), std::initializer_list<int>{Held(args).handle_...}.begin()));
     }
@@ -70,6 +103,11 @@ private:
         return val(v);
     }
 
+    val Get(const char* key) const;
+    void Set(const char* key, const val& value) const;
+    void SetText(const char* key, const char* text, int bytes) const;
+    void SetNumber(const char* key, double number) const;
+    void SetTruth(const char* key, bool truth) const;
     int CallMethod(const char* name, int count, const int* handles) const;
     int Apply(int count, const int* handles) const;
 

@@ -12,6 +12,14 @@ function quillopRelease(handle) {
   quillopHeld[handle] = undefined;
   quillopFreeHandles.push(handle);
 }
+// Property and method names by their literal's address, each read once:
+// decoding a name on every use was a fifth of the page's start.
+var quillopNames = [];
+function quillopName(address) {
+  var name = quillopNames[address];
+  if (name === undefined) name = quillopNames[address] = UTF8ToString(address);
+  return name;
+}
 function quillopArguments(count, handles) {
   var values = [];
   for (var i = 0; i < count; ++i) values.push(quillopHeld[HEAP32[(handles >> 2) + i]]);

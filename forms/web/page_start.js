@@ -29,6 +29,14 @@
     cannotStart("its program (quillop.wasm) did not load or run (" + reason + ").",
                 keepFiles + " A web server must send quillop.wasm as application/wasm. Then reload the page.");
   };
+  // main is called here rather than by the loader, which ends it by
+  // throwing to unwind the stack: with DevTools open that throw alone took
+  // longer than a tenth of the page's start.
+  Module["onRuntimeInitialized"] = function () {
+    var argv = stackAlloc(4);
+    HEAP32[argv >> 2] = 0; // no arguments, not even the program's name
+    _main(0, argv);
+  };
   if (location.protocol !== "file:")
     return;
   Module["instantiateWasm"] = function (imports, receiveInstance) {

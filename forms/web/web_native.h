@@ -28,6 +28,7 @@ struct NativeForm {
 struct NativeControl {
     TControl* control;
     val element;
+    val style; // the element's, held once: every setting goes through it
     std::optional<TRect> columnPlace; // its place in the narrow form's column
     std::vector<int> listeners; // slots in BackendState::listeners, freed with the element
 };
@@ -69,20 +70,20 @@ struct BackendState {
 };
 BackendState& State();
 
-int ListenWith(val target, const char* type, std::unique_ptr<ListenerHandler> handler);
+int ListenWith(const val& target, const char* type, std::unique_ptr<ListenerHandler> handler);
 
 // Calls `handler` with the event each time `target` fires `type`; returns
 // the listener's slot. The handler runs guarded, as every entry from the
 // window system does.
 template <class Handler>
-int Listen(val target, const char* type, TObject* sender, Handler handler)
+int Listen(const val& target, const char* type, TObject* sender, Handler handler)
 {
     return ListenWith(target, type, std::make_unique<HandlerOf<Handler>>(sender, std::move(handler)));
 }
 void ForgetListener(int slot);
 
 // Sets the element's attribute to `value`, or removes it when that is empty.
-void SetOrRemove(val element, const char* attribute, const std::string& value);
+void SetOrRemove(const val& element, const char* attribute, const std::string& value);
 
 // CSS for the layer's values.
 std::string CssColor(TRgb color);
@@ -92,7 +93,7 @@ std::string CssPixels(int pixels);
 // A polite live region in `parent`, hidden from view: assistive technology
 // reads what is put in it. Made with the page, as screen readers heed only
 // regions that were there before they change.
-val CreateLiveRegion(val parent);
+val CreateLiveRegion(const val& parent);
 
 // Re-applies every colour of the main form and its controls, after the
 // browser's colour scheme changed.
