@@ -192,10 +192,11 @@ void InitializeApplication()
 void FinalizeApplication() {}
 
 // The browser's own event loop dispatches every event, after main has
-// returned: the runtime stays alive for the listeners (the loader keeps it,
-// as the build does not exit it), and the forms live on with the page.
-// Leaving main by emscripten_exit_with_live_runtime's exception instead
-// took 2 ms of the page's start, unwinding through the WebAssembly.
+// returned: the runtime stays alive for the listeners (the build does not
+// exit it, and page_start.js calls main without the loader's exit), and the
+// forms live on with the page. Leaving main by
+// emscripten_exit_with_live_runtime's exception instead took 2 ms of the
+// page's start, unwinding through the WebAssembly.
 bool RunMessageLoop() { return false; }
 
 void ShowErrorMessage(const std::string& message)

@@ -12,8 +12,8 @@ function quillopRelease(handle) {
   quillopHeld[handle] = undefined;
   quillopFreeHandles.push(handle);
 }
-// Property and method names by their literal's address, each read once:
-// decoding a name on every use was a fifth of the page's start.
+// Property and method names by their literal's address, each decoded from
+// the program's memory once rather than on every use.
 var quillopNames = [];
 function quillopName(address) {
   var name = quillopNames[address];

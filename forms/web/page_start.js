@@ -29,9 +29,9 @@
     cannotStart("its program (quillop.wasm) did not load or run (" + reason + ").",
                 keepFiles + " A web server must send quillop.wasm as application/wasm. Then reload the page.");
   };
-  // main is called here rather than by the loader, which ends it by
-  // throwing to unwind the stack: with DevTools open that throw alone took
-  // longer than a tenth of the page's start.
+  // main is called here rather than by the loader, which leaves it by
+  // throwing an exit status to unwind the stack: 3-4 ms of the page's
+  // start in Chromium with DevTools attached.
   Module["onRuntimeInitialized"] = function () {
     var argv = stackAlloc(4);
     HEAP32[argv >> 2] = 0; // no arguments, not even the program's name
