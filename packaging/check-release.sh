@@ -138,7 +138,7 @@ if grep -q '^quillop-web-' <<<"$names_first"; then
   # from a file need, and what it says about itself.
   site=$(unzip -Z1 "$first"/dist/quillop-web-*.zip)
   top=quillop-web-$(sed -n 's/^project(Quillop VERSION \([0-9.]*\).*/\1/p' "$first/CMakeLists.txt")/
-  for page in index.html quillop.js quillop.wasm quillop.wasm.js quillop.js.gz quillop.wasm.gz README.txt LICENSE.txt NOTICES.txt; do
+  for page in index.html quillop.js quillop.wasm quillop.wasm.js quillop.js.gz quillop.wasm.gz quillop.png README.txt LICENSE.txt NOTICES.txt; do
     grep -qx "$top$page" <<<"$site" || fail "the web zip holds no $top$page: $(tr '\n' ' ' <<<"$site")"
   done
   outside=$(grep -v "^$top" <<<"$site" || true)
