@@ -37,8 +37,33 @@
     HEAP32[argv >> 2] = 0; // no arguments, not even the program's name
     _main(0, argv);
   };
-  if (location.protocol !== "file:")
+  if (location.protocol !== "file:") {
+    var compiling = self["quillopCompiling"];
+    if (compiling)
+      Module["instantiateWasm"] = function (imports, receiveInstance) {
+        compiling.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) {
+            receiveInstance(instance, module);
+          });
+        }, function () {
+          // Not compiled as it streamed in (a server sending it as another
+          // type, say): from its bytes, as the loader would.
+          return fetch("quillop.wasm", {credentials: "same-origin"}).then(function (response) {
+            if (!response.ok)
+              throw new Error("quillop.wasm: " + response.status + " " + response.statusText);
+            return response.arrayBuffer();
+          }).then(function (bytes) {
+            return WebAssembly.instantiate(bytes, imports);
+          }).then(function (made) {
+            receiveInstance(made["instance"], made["module"]);
+          });
+        }).catch(function (error) {
+          Module["onAbort"](String(error));
+        });
+        return {}; // the exports arrive with receiveInstance
+      };
     return;
+  }
   Module["instantiateWasm"] = function (imports, receiveInstance) {
     var script = document.createElement("script");
     script.src = "quillop.wasm.js";

@@ -587,6 +587,26 @@ def a_page_that_cannot_start_says_so(site_folder, maker_url, browser="chromium")
                 expect_equal(text[1:], ["alert", True], f"{what}: the notice's role and whether it shows")
 
 
+def a_server_sending_another_type_still_serves_the_page(site_folder, maker_url, browser="chromium"):
+    """Own browser and server: a server that sends quillop.wasm as
+    application/octet-stream, where the browser will not compile it as it
+    streams in; the page starts from its bytes all the same and answers."""
+    with cdp.SiteServer(site_folder, types={".wasm": "application/octet-stream"}) as site, \
+            bare_page(browser, site.url) as evaluate:
+        def focused():
+            try:
+                return evaluate("document.activeElement && document.activeElement.id === 'Button1'")
+            except AssertionError:
+                return False  # asked while the document was being replaced
+        try:
+            cdp.wait_until("Button1 has the focus", focused, 20)
+        except cdp.Timeout:
+            raise AssertionError(f"the page shows {evaluate('document.body.innerText')!r}") from None
+        evaluate("document.getElementById('Button1').click()")
+        expect_equal(evaluate("document.getElementById('Memo1').value.split('\\n').slice(-3)"),
+                     ["F:61  C:16", "F:82  C:28", ""], "Memo1's last lines after a press")
+
+
 def layout_at_the_scaling_rule(page):
     for name, place in PLACES.items():
         expect_equal(page.rect(name), place, f"{name}'s place")
@@ -770,6 +790,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (narrow_form_in_one_column, {**PHONE, "media": DARK}),
     (zip_page_from_a_file, {"zip": True}),
     (a_page_that_cannot_start_says_so, {"own_browser": True}),
+    (a_server_sending_another_type_still_serves_the_page, {"own_browser": True}),
     (accessible_tree, {}),
     (random_events, {}),
     # What a user meets in both browsers, in Firefox too.
@@ -787,6 +808,7 @@ CASES = {case_name(f, opts): (f, opts) for f, opts in [
     (narrow_form_in_one_column, {**FIREFOX, **PHONE}),
     (zip_page_from_a_file, {**FIREFOX, "zip": True}),
     (a_page_that_cannot_start_says_so, {**FIREFOX, "own_browser": True}),
+    (a_server_sending_another_type_still_serves_the_page, {**FIREFOX, "own_browser": True}),
 ]}
 
 # Chromium, opened from a file, refuses the page's preload of quillop.wasm

@@ -61,10 +61,12 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class SiteServer:
-    """Serves a folder on 127.0.0.1 at a free port, from a thread."""
+    """Serves a folder on 127.0.0.1 at a free port, from a thread; types:
+    the content types it sends by file extension, where not the usual."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
+    def __init__(self, folder, types=None):
+        handler = functools.partial(type("Handler", (_QuietHandler,), {
+            "extensions_map": {**_QuietHandler.extensions_map, **(types or {})}}), directory=str(folder))
         self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self._httpd.daemon_threads = True
         self.port = self._httpd.server_address[1]
