@@ -28,9 +28,9 @@ TRect ViewportRect()
     return {0, 0, root["clientWidth"].as<int>(), root["clientHeight"].as<int>()};
 }
 
-void Place(const std::vector<TControl*>& controls, const std::vector<ColumnItem>& items, int width)
+void Place(const std::vector<TControl*>& controls, const std::vector<ColumnItem>& items, int width, int height)
 {
-    const std::vector<TRect> places = StackInOneColumn(items, width);
+    const std::vector<TRect> places = StackInOneColumn(items, width, height);
     for (size_t i = 0; i < controls.size(); ++i) {
         controls[i]->Native()->columnPlace = places[i];
         backend::SetControlBounds(*controls[i]);
@@ -46,8 +46,8 @@ bool ScrollsUpAndDown(const TControl* control)
 // The undocked controls one under another, memos the column's width; a
 // memo that cannot scroll as tall as its text then is, so that none of it
 // is cut off (its text wraps to more lines in the column than in the
-// layout).
-void PlaceInOneColumn(const TForm& form, int width)
+// layout). What is left of the content's height goes to the memos.
+void PlaceInOneColumn(const TForm& form, int width, int height)
 {
     std::vector<TControl*> controls;
     std::vector<ColumnItem> items;
@@ -56,21 +56,15 @@ void PlaceInOneColumn(const TForm& form, int width)
             controls.push_back(control);
             items.push_back({control->BoundsRect(), ControlAs<TMemo>(control) != nullptr});
         }
-    Place(controls, items, width);
-    bool grew = false;
+    Place(controls, items, width, 0); // each memo as its text wraps there, none taller
     for (size_t i = 0; i < controls.size(); ++i) {
         if (!items[i].fullWidth || ScrollsUpAndDown(controls[i]))
             continue;
         const val& element = controls[i]->Native()->element;
         const int edges = element["offsetHeight"].as<int>() - element["clientHeight"].as<int>();
-        const int needed = element["scrollHeight"].as<int>() + edges;
-        if (needed > items[i].bounds.Height) {
-            items[i].bounds.Height = needed;
-            grew = true;
-        }
+        items[i].bounds.Height = std::max(items[i].bounds.Height, element["scrollHeight"].as<int>() + edges);
     }
-    if (grew)
-        Place(controls, items, width);
+    Place(controls, items, width, height);
 }
 
 void LeaveOneColumn(const TForm& form)
@@ -104,12 +98,13 @@ void Relayout(TForm& form)
     for (TControl* control : form.Controls())
         if (control->Align() != alNone && control->Native())
             docked += control->Native()->element["offsetHeight"].as<int>();
-    style.set("height", CssPixels(std::max(client.Height - docked, 0)));
-    PlaceInOneColumn(form, client.Width);
+    const int height = std::max(client.Height - docked, 0);
+    style.set("height", CssPixels(height));
+    PlaceInOneColumn(form, client.Width, height);
     // A vertical scroll bar, if the column needs one, takes its width.
     const int inside = native->content["clientWidth"].as<int>();
     if (inside != client.Width)
-        PlaceInOneColumn(form, inside);
+        PlaceInOneColumn(form, inside, height);
 }
 
 void ApplyFormColor(TForm& form)

@@ -20,5 +20,8 @@ constexpr int kColumnSpacing = 8;
 // Each item's place in a column `width` wide, in the items' order: the
 // layout's visual order is top to bottom, then left to right (a button left
 // of its memo goes above it). Every place is at least kSmallestTarget both
-// ways and no wider than the column.
-std::vector<TRect> StackInOneColumn(const std::vector<ColumnItem>& items, int width);
+// ways and no wider than the column. A column shorter than `height` (a
+// phone held upright) gives what is left over to its full-width items, in
+// proportion to their heights, so that the screen's lower part is not left
+// empty.
+std::vector<TRect> StackInOneColumn(const std::vector<ColumnItem>& items, int width, int height = 0);

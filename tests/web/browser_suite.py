@@ -494,6 +494,11 @@ def narrow_form_in_one_column(page):
     for memo in ("Memo2", "Memo3"):  # no scroll bars: all their text shows
         sizes = page.evaluate(f"[{memo}.scrollHeight, {memo}.clientHeight]")
         expect(sizes[0] <= sizes[1], f"{memo}'s text is cut: {sizes[0]} pixels in {sizes[1]}")
+    # However tall the screen, the column reaches down to the strip: the
+    # memos take what is left, no empty lower half on a phone.
+    content = page.evaluate("Memo2.parentNode.clientHeight")
+    bottom = max(rects[name][1] + rects[name][3] for name in order)
+    expect(bottom + 8 >= content, f"the column ends at {bottom}, short of the {content}-pixel content's bottom")
     strip = rects["StaticText1"]
     expect_equal((strip[0], strip[1] + strip[3], strip[2]), (0, height, width), "the strip along the bottom")
     caption = page.evaluate("[StaticText1.scrollWidth, StaticText1.clientWidth, StaticText1.scrollHeight,"

@@ -46,3 +46,36 @@ TEST(OneColumn, SmallControlsGrowToATarget)
     EXPECT_EQ(Text(places[0]), "8,8 24x24");
     EXPECT_EQ(Text(places[1]), "8,40 184x24");
 }
+
+// Upright on a phone the column is shorter than the screen: its memos take
+// what is left in proportion to their heights, the first ones a pixel more
+// where it does not divide; the buttons keep their height and move down.
+TEST(OneColumn, WhatIsLeftOfTheHeightGoesToTheMemos)
+{
+    const std::vector<ColumnItem> items = {
+        {{20, 115, 63, 21}, false}, {{101, 115, 580, 101}, true}, {{101, 243, 580, 155}, true},
+        {{20, 243, 63, 21}, false}, {{101, 34, 580, 61}, true},
+    };
+    const struct {
+        int height;
+        std::vector<std::string> places;
+    } cases[] = {
+        // The column's own height, 413: nothing is left.
+        {413, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
+        {0, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
+        // 100 pixels over, by 61 : 101 : 155: 19, 31 and 48, the two left
+        // over to Memo3 and Memo1.
+        {513, {"8,97 63x24", "8,129 374x133", "8,302 374x203", "8,270 63x24", "8,8 374x81"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TRect> places = StackInOneColumn(items, 390, c.height);
+        for (size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(Text(places[i]), c.places[i]) << "item " << i << " in " << c.height << " pixels";
+    }
+}
+
+TEST(OneColumn, AColumnWithoutMemosKeepsItsHeights)
+{
+    const std::vector<TRect> places = StackInOneColumn({{{0, 0, 50, 30}, false}}, 200, 500);
+    EXPECT_EQ(Text(places[0]), "8,8 50x30");
+}
