@@ -11,40 +11,45 @@ std::string Text(const TRect& r)
            std::to_string(r.Height);
 }
 
-} // namespace
-
 // The window's layout at 96 pixels per inch, in tab order: Button1, Memo1,
 // Memo2, Button2, Memo3.
-TEST(OneColumn, TheLayoutInItsVisualOrderAtAPhonesWidth)
+const std::vector<ColumnItem> kLayout = {
+    {{20, 115, 63, 21}, false}, {{101, 115, 580, 101}, true}, {{101, 243, 580, 155}, true},
+    {{20, 243, 63, 21}, false}, {{101, 34, 580, 61}, true},
+};
+
+struct ColumnCase {
+    int width, height;
+    std::vector<std::string> places; // each item's, in the items' order
+};
+
+void ExpectColumns(const std::vector<ColumnItem>& items, const std::vector<ColumnCase>& cases)
 {
-    const std::vector<ColumnItem> items = {
-        {{20, 115, 63, 21}, false}, {{101, 115, 580, 101}, true}, {{101, 243, 580, 155}, true},
-        {{20, 243, 63, 21}, false}, {{101, 34, 580, 61}, true},
-    };
-    const struct {
-        int width;
-        std::vector<std::string> places;
-    } cases[] = {
-        // Memo3, then Button1 above Memo1, then Button2 above Memo2.
-        {320, {"8,77 63x24", "8,109 304x101", "8,250 304x155", "8,218 63x24", "8,8 304x61"}},
-        {390, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
-        // Narrower than a button: nothing wider than the column, nothing
-        // smaller than a target.
-        {40, {"8,77 24x24", "8,109 24x101", "8,250 24x155", "8,218 24x24", "8,8 24x61"}},
-    };
-    for (const auto& c : cases) {
-        const std::vector<TRect> places = StackInOneColumn(items, c.width);
+    for (const ColumnCase& c : cases) {
+        const std::vector<TRect> places = StackInOneColumn(items, c.width, c.height);
         ASSERT_EQ(places.size(), items.size());
         for (size_t i = 0; i < places.size(); ++i)
-            EXPECT_EQ(Text(places[i]), c.places[i]) << "item " << i << " at width " << c.width;
+            EXPECT_EQ(Text(places[i]), c.places[i]) << "item " << i << " in " << c.width << "x" << c.height;
     }
+}
+
+} // namespace
+
+TEST(OneColumn, TheLayoutInItsVisualOrderAtAPhonesWidth)
+{
+    ExpectColumns(kLayout, {
+        // Memo3, then Button1 above Memo1, then Button2 above Memo2.
+        {320, 0, {"8,77 63x24", "8,109 304x101", "8,250 304x155", "8,218 63x24", "8,8 304x61"}},
+        {390, 0, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
+        // Narrower than a button: nothing wider than the column, nothing
+        // smaller than a target.
+        {40, 0, {"8,77 24x24", "8,109 24x101", "8,250 24x155", "8,218 24x24", "8,8 24x61"}},
+    });
 }
 
 TEST(OneColumn, SmallControlsGrowToATarget)
 {
-    const std::vector<TRect> places = StackInOneColumn({{{0, 0, 10, 12}, false}, {{0, 50, 100, 5}, true}}, 200);
-    EXPECT_EQ(Text(places[0]), "8,8 24x24");
-    EXPECT_EQ(Text(places[1]), "8,40 184x24");
+    ExpectColumns({{{0, 0, 10, 12}, false}, {{0, 50, 100, 5}, true}}, {{200, 0, {"8,8 24x24", "8,40 184x24"}}});
 }
 
 // Upright on a phone the column is shorter than the screen: its memos take
@@ -52,30 +57,13 @@ TEST(OneColumn, SmallControlsGrowToATarget)
 // where it does not divide; the buttons keep their height and move down.
 TEST(OneColumn, WhatIsLeftOfTheHeightGoesToTheMemos)
 {
-    const std::vector<ColumnItem> items = {
-        {{20, 115, 63, 21}, false}, {{101, 115, 580, 101}, true}, {{101, 243, 580, 155}, true},
-        {{20, 243, 63, 21}, false}, {{101, 34, 580, 61}, true},
-    };
-    const struct {
-        int height;
-        std::vector<std::string> places;
-    } cases[] = {
+    ExpectColumns(kLayout, {
         // The column's own height, 413: nothing is left.
-        {413, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
-        {0, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
+        {390, 413, {"8,77 63x24", "8,109 374x101", "8,250 374x155", "8,218 63x24", "8,8 374x61"}},
         // 100 pixels over, by 61 : 101 : 155: 19, 31 and 48, the two left
         // over to Memo3 and Memo1.
-        {513, {"8,97 63x24", "8,129 374x133", "8,302 374x203", "8,270 63x24", "8,8 374x81"}},
-    };
-    for (const auto& c : cases) {
-        const std::vector<TRect> places = StackInOneColumn(items, 390, c.height);
-        for (size_t i = 0; i < places.size(); ++i)
-            EXPECT_EQ(Text(places[i]), c.places[i]) << "item " << i << " in " << c.height << " pixels";
-    }
-}
-
-TEST(OneColumn, AColumnWithoutMemosKeepsItsHeights)
-{
-    const std::vector<TRect> places = StackInOneColumn({{{0, 0, 50, 30}, false}}, 200, 500);
-    EXPECT_EQ(Text(places[0]), "8,8 50x30");
+        {390, 513, {"8,97 63x24", "8,129 374x133", "8,302 374x203", "8,270 63x24", "8,8 374x81"}},
+    });
+    // A column with no memo keeps its heights.
+    ExpectColumns({{{0, 0, 50, 30}, false}}, {{200, 500, {"8,8 50x30"}}});
 }
