@@ -29,22 +29,24 @@ std::vector<TRect> StackInOneColumn(const std::vector<ColumnItem>& items, int wi
         return places;
     // Each full-width item grows in proportion to its height, as the layout
     // has them; the pixels the shares leave over go one each to the first.
+    std::vector<int> more(items.size(), 0);
     int left = spare;
     for (const size_t i : order)
-        if (items[i].fullWidth)
-            left -= static_cast<int>(spare * static_cast<long long>(places[i].Height) / growing);
+        if (items[i].fullWidth) {
+            more[i] = static_cast<int>(spare * static_cast<long long>(places[i].Height) / growing);
+            left -= more[i];
+        }
     int given = 0;
     for (const size_t i : order) {
         places[i].Top += given;
         if (!items[i].fullWidth)
             continue;
-        int more = static_cast<int>(spare * static_cast<long long>(places[i].Height) / growing);
         if (left > 0) {
-            ++more;
+            ++more[i];
             --left;
         }
-        places[i].Height += more;
-        given += more;
+        places[i].Height += more[i];
+        given += more[i];
     }
     return places;
 }

@@ -1,9 +1,10 @@
 // How the page gets its WebAssembly, and what it says when it cannot start.
 //
-// Opened from a file (a downloaded zip's index.html), Chromium refuses to
-// fetch quillop.wasm (the page's origin is 'null'), but still runs scripts
-// beside the page: quillop.wasm.js carries the same WebAssembly as base64,
-// and is loaded only then. Served pages fetch quillop.wasm as before.
+// Served, the page takes up the compilation index.html started as the
+// WebAssembly arrived. Opened from a file (a downloaded zip's index.html),
+// Chromium refuses to fetch quillop.wasm (the page's origin is 'null'), but
+// still runs scripts beside the page: quillop.wasm.js carries the same
+// WebAssembly as base64, and is loaded only then.
 (function () {
   var notice = function (text) {
     var element = document.getElementById("quillop-start");
@@ -29,6 +30,15 @@
     cannotStart("its program (quillop.wasm) did not load or run (" + reason + ").",
                 keepFiles + " A web server must send quillop.wasm as application/wasm. Then reload the page.");
   };
+  var abortWith = function (error) {
+    Module["onAbort"](String(error));
+  };
+  // The program made from its bytes, handed to the loader.
+  var instantiateBytes = function (bytes, imports, receiveInstance) {
+    return WebAssembly.instantiate(bytes, imports).then(function (made) {
+      receiveInstance(made["instance"], made["module"]);
+    });
+  };
   // main is called here rather than by the loader, which leaves it by
   // throwing an exit status to unwind the stack: 3-4 ms of the page's
   // start in Chromium with DevTools attached.
@@ -53,13 +63,9 @@
               throw new Error("quillop.wasm: " + response.status + " " + response.statusText);
             return response.arrayBuffer();
           }).then(function (bytes) {
-            return WebAssembly.instantiate(bytes, imports);
-          }).then(function (made) {
-            receiveInstance(made["instance"], made["module"]);
+            return instantiateBytes(bytes, imports, receiveInstance);
           });
-        }).catch(function (error) {
-          Module["onAbort"](String(error));
-        });
+        }).catch(abortWith);
         return {}; // the exports arrive with receiveInstance
       };
     return;
@@ -77,11 +83,7 @@
       for (var i = 0; i < text.length; i++)
         bytes[i] = text.charCodeAt(i);
       delete self["quillopWasm"];
-      WebAssembly.instantiate(bytes, imports).then(function (made) {
-        receiveInstance(made["instance"], made["module"]);
-      }, function (error) {
-        Module["onAbort"](String(error));
-      });
+      instantiateBytes(bytes, imports, receiveInstance).catch(abortWith);
     };
     document.head.appendChild(script);
     return {}; // the exports arrive with receiveInstance
